@@ -28,11 +28,38 @@ void SharedLibLoader::load()
     loadSymbols();
 }
 
+bool SharedLibLoader::tryLoad()
+{
+    if (handle_ != nullptr)
+        return true;
+    if (libraryPath_ == nullptr)
+        return false;
+    handle_ = dlopen(libraryPath_, RTLD_NOW);
+    if (handle_ == nullptr)
+        return false;
+    tolerant_ = true;
+    symbolMissing_ = false;
+    loadSymbols();
+    tolerant_ = false;
+    if (symbolMissing_)
+    {
+        dlclose(handle_);
+        handle_ = nullptr;
+        return false;
+    }
+    return true;
+}
+
 void* SharedLibLoader::bindSymbol(const char* name)
 {
     if (handle_ == nullptr)
         fatalError("symbol bound before the library was opened");
     void* address = dlsym(handle_, name);
+    if (address == nullptr && tolerant_)
+    {
+        symbolMissing_ = true;
+        return nullptr;
+    }
     if (address == nullptr)
     {
         char message[512];

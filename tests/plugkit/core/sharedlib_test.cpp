@@ -55,3 +55,28 @@ TEST(SharedLibLoader, MissingSymbolIsFatal)
     MathLoader loader("no_such_function_here");
     EXPECT_DEATH(loader.load(), "symbol no_such_function_here not found in libm\\.so\\.6");
 }
+
+TEST(SharedLibLoader, TryLoadReportsWhatLoadWouldFindFatal)
+{
+    class Nothing : public SharedLibLoader
+    {
+    public:
+        Nothing() : SharedLibLoader("/nonexistent/libnothing.so") {}
+
+    protected:
+        void loadSymbols() override {}
+    };
+    Nothing absent;
+    EXPECT_FALSE(absent.tryLoad());
+    EXPECT_FALSE(absent.isLoaded());
+
+    MathLoader lacking("no_such_function_here");
+    EXPECT_FALSE(lacking.tryLoad());
+    EXPECT_FALSE(lacking.isLoaded());
+
+    MathLoader present("cos");
+    EXPECT_TRUE(present.tryLoad());
+    EXPECT_TRUE(present.isLoaded());
+    EXPECT_EQ(gCos(0.0), 1.0);
+    EXPECT_TRUE(present.tryLoad()); // already loaded: nothing to do
+}
