@@ -1,7 +1,6 @@
 #include "plugkit/graphics/imageresizer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <emmintrin.h>
@@ -9,6 +8,7 @@
 #include "plugkit/core/memory.h"
 #include "plugkit/graphics/fillcopy.h"
 #include "plugkit/graphics/resampleweights.h"
+#include "plugkit/graphics/srgb.h"
 
 namespace plugkit
 {
@@ -21,16 +21,6 @@ namespace
 // is shorter than the tallest kernel window (only on very strong vertical reductions of very
 // wide pictures) and a row may be filtered again; the results are the same.
 constexpr size_t kRingBudgetBytes = size_t(32) << 20;
-
-double sRGBToLinear(double c)
-{
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double linearToSRGB(double l)
-{
-    return l <= 0.0031308 ? l * 12.92 : 1.055 * std::pow(l, 1.0 / 2.4) - 0.055;
-}
 
 uint8_t roundHalfUpToByte(double v)
 {
@@ -54,14 +44,14 @@ void decodeLinear(const RGBA* row, __m128* out, int32_t width)
 }
 
 // Premultiplied linear light: (r, g, b) x alpha and alpha, alpha in 0..1.
-void decodeSRGBAlpha(const RGBA* row, __m128* out, int32_t width, const float* toLinear,
-                     const float* toUnit)
+void decodeSRGBAlpha(const RGBA* row, __m128* out, int32_t width, const SRGBBytes& curves)
 {
     for (int32_t x = 0; x < width; ++x)
     {
         const RGBA p = row[x];
-        const float a = toUnit[p.a];
-        out[x] = _mm_setr_ps(toLinear[p.r] * a, toLinear[p.g] * a, toLinear[p.b] * a, a);
+        const float a = float(p.a) / 255.0f;
+        out[x] = _mm_setr_ps(curves.toLinear(p.r) * a, curves.toLinear(p.g) * a,
+                             curves.toLinear(p.b) * a, a);
     }
 }
 
@@ -80,7 +70,7 @@ void encodeLinear(const __m128* in, RGBA* row, int32_t width)
     }
 }
 
-void encodeSRGBAlpha(const __m128* in, RGBA* row, int32_t width)
+void encodeSRGBAlpha(const __m128* in, RGBA* row, int32_t width, const SRGBBytes& curves)
 {
     for (int32_t x = 0; x < width; ++x)
     {
@@ -92,13 +82,10 @@ void encodeSRGBAlpha(const __m128* in, RGBA* row, int32_t width)
             row[x] = RGBA{0, 0, 0, 0};
             continue;
         }
-        uint8_t colour[3];
-        for (int c = 0; c < 3; ++c)
-        {
-            const double linear = std::clamp(double(v[c]) / double(v[3]), 0.0, 1.0);
-            colour[c] = roundHalfUpToByte(linearToSRGB(linear) * 255.0);
-        }
-        row[x] = RGBA{colour[0], colour[1], colour[2], alpha};
+        // Back from premultiplied: divided by the filtered alpha itself, not its rounded byte.
+        const double a = v[3];
+        row[x] = RGBA{curves.fromLinear(v[0] / a), curves.fromLinear(v[1] / a),
+                      curves.fromLinear(v[2] / a), alpha};
     }
 }
 
@@ -134,14 +121,7 @@ __m128* allocatePixels(size_t count)
 
 } // namespace
 
-ImageResizer::ImageResizer()
-{
-    for (int i = 0; i < 256; ++i)
-    {
-        sRGBToLinear_[i] = float(sRGBToLinear(i / 255.0));
-        byteToUnit_[i] = float(i) / 255.0f;
-    }
-}
+ImageResizer::ImageResizer() : sRGB_(SRGBBytes::shared()) {}
 
 void ImageResizer::resize(ImageRef<RGBA> source, ImageRef<RGBA> destination,
                           ResizeRecipe recipe) const
@@ -182,8 +162,7 @@ void ImageResizer::resize(ImageRef<RGBA> source, ImageRef<RGBA> destination,
             if (ringRow[slot] != sourceY)
             {
                 if (recipe == ResizeRecipe::sRGBWithAlpha)
-                    decodeSRGBAlpha(source.scanline(sourceY), decoded, source.width, sRGBToLinear_,
-                                    byteToUnit_);
+                    decodeSRGBAlpha(source.scanline(sourceY), decoded, source.width, sRGB_);
                 else
                     decodeLinear(source.scanline(sourceY), decoded, source.width);
                 filterRow(decoded, columns, filtered);
@@ -192,7 +171,7 @@ void ImageResizer::resize(ImageRef<RGBA> source, ImageRef<RGBA> destination,
             accumulateRow(k == 0, w[k], filtered, sum, width);
         }
         if (recipe == ResizeRecipe::sRGBWithAlpha)
-            encodeSRGBAlpha(sum, destination.scanline(y), width);
+            encodeSRGBAlpha(sum, destination.scanline(y), width, sRGB_);
         else
             encodeLinear(sum, destination.scanline(y), width);
     }

@@ -18,6 +18,7 @@
 
 #include "plugkit/graphics/color.h"
 #include "plugkit/graphics/imageref.h"
+#include "plugkit/graphics/srgb.h"
 
 namespace plugkit
 {
@@ -38,8 +39,7 @@ public:
     void resize(ImageRef<RGBA> source, ImageRef<RGBA> destination, ResizeRecipe recipe) const;
 
 private:
-    float sRGBToLinear_[256];
-    float byteToUnit_[256];
+    const SRGBBytes& sRGB_;
 };
 
 } // namespace plugkit
