@@ -16,12 +16,6 @@ namespace plugkit
 namespace
 {
 
-// Horizontally filtered rows are kept in a ring so that each source row is decoded and
-// filtered once while the output rows that need it are made. Past this many bytes the ring
-// is shorter than the tallest kernel window (only on very strong vertical reductions of very
-// wide pictures) and a row may be filtered again; the results are the same.
-constexpr size_t kRingBudgetBytes = size_t(32) << 20;
-
 uint8_t roundHalfUpToByte(double v)
 {
     // Clamping first and then truncating v + 0.5 rounds half up; a NaN lands on 0.
@@ -121,7 +115,10 @@ __m128* allocatePixels(size_t count)
 
 } // namespace
 
-ImageResizer::ImageResizer() : sRGB_(SRGBBytes::shared()) {}
+ImageResizer::ImageResizer(size_t rowCacheBytes)
+    : sRGB_(SRGBBytes::shared()), rowCacheBytes_(rowCacheBytes)
+{
+}
 
 void ImageResizer::resize(ImageRef<RGBA> source, ImageRef<RGBA> destination,
                           ResizeRecipe recipe) const
@@ -142,8 +139,10 @@ void ImageResizer::resize(ImageRef<RGBA> source, ImageRef<RGBA> destination,
     const ResampleWeights rows(source.height, destination.height);
     const int32_t width = destination.width;
     const size_t rowBytes = size_t(width) * sizeof(__m128);
+    // Horizontally filtered rows wait in a ring for the output rows that need them, so that
+    // each source row is decoded and filtered once when the ring holds a whole kernel window.
     const int32_t ringRows =
-        int32_t(std::clamp<size_t>(kRingBudgetBytes / rowBytes, 1, size_t(rows.maxCount())));
+        int32_t(std::clamp<size_t>(rowCacheBytes_ / rowBytes, 1, size_t(rows.maxCount())));
 
     __m128* decoded = allocatePixels(size_t(source.width));
     __m128* sum = allocatePixels(size_t(width));

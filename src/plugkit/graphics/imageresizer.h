@@ -16,12 +16,15 @@
 // One ImageResizer is shared by the UI context's drawing threads: it holds nothing but
 // constant tables, and every call keeps its scratch to itself. [any thread]
 
+#include <cstddef>
+
 #include "plugkit/graphics/color.h"
 #include "plugkit/graphics/imageref.h"
-#include "plugkit/graphics/srgb.h"
 
 namespace plugkit
 {
+
+class SRGBBytes;
 
 enum class ResizeRecipe
 {
@@ -32,7 +35,11 @@ enum class ResizeRecipe
 class ImageResizer
 {
 public:
-    ImageResizer();
+    // Each call keeps the rows it has filtered across in a cache of at most rowCacheBytes (at
+    // least one row); a shorter cache than the kernel window of a strong reduction only means
+    // that rows are filtered again, with the same results.
+    static constexpr size_t kDefaultRowCacheBytes = size_t(32) << 20;
+    explicit ImageResizer(size_t rowCacheBytes = kDefaultRowCacheBytes);
 
     // Fills all of `destination` from all of `source`; the two must not overlap. An empty
     // destination is left alone; an empty source gives a transparent black destination.
@@ -40,6 +47,7 @@ public:
 
 private:
     const SRGBBytes& sRGB_;
+    size_t rowCacheBytes_;
 };
 
 } // namespace plugkit

@@ -84,7 +84,10 @@ ResampleWeights::ResampleWeights(int32_t sourceSize, int32_t destinationSize)
         const Span s = spanOf(centreOf(i), radius, sourceSize);
         stride_ = std::max(stride_, s.last - s.first + 1);
     }
-    weights_ = static_cast<float*>(safeMalloc(outputs * size_t(stride_) * sizeof(float)));
+    size_t weightBytes;
+    if (__builtin_mul_overflow(outputs * sizeof(float), size_t(stride_), &weightBytes))
+        fatalOutOfMemory();
+    weights_ = static_cast<float*>(safeMalloc(weightBytes));
     double* sums = static_cast<double*>(safeMalloc(size_t(stride_) * sizeof(double)));
 
     for (int32_t i = 0; i < destinationSize; ++i)

@@ -279,6 +279,24 @@ TEST(ImageResizer, OddWidthsStayInsideTheirRows)
         }
 }
 
+// A row cache shorter than the kernel window of a strong reduction filters rows again and
+// gives the same pixels.
+TEST(ImageResizer, ShortRowCacheGivesTheSameResult)
+{
+    OwnedImage<RGBA> source(50, 90), generous(21, 4), tight(21, 4);
+    fillRandom<RGBA>(source, 41);
+    for (ResizeRecipe recipe : kRecipes)
+    {
+        resizer().resize(source, generous, recipe);
+        const ImageResizer oneRow(1); // one row of the ring at most
+        oneRow.resize(source, tight, recipe);
+        EXPECT_EQ(pixelsOf(tight), pixelsOf(generous));
+        const ImageResizer threeRows(3 * 21 * 16);
+        threeRows.resize(source, tight, recipe);
+        EXPECT_EQ(pixelsOf(tight), pixelsOf(generous));
+    }
+}
+
 // Two drawing threads resample through the one shared resizer at the same time.
 TEST(ImageResizer, ConcurrentResamplingsThroughOneResizer)
 {
