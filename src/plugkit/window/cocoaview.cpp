@@ -26,7 +26,7 @@ CocoaWindow* windowOf(ObjcId view)
 
 // The implementations registered for the view's selectors. Each finds its window and, when
 // there is one, runs it under the no-denormals guard, since AppKit calls in with whatever
-// floating-point state the host left.
+// floating-point state the host left; only the three that answer YES or NO need neither.
 class CocoaViewMethods
 {
 public:
@@ -162,30 +162,30 @@ constexpr const char* kEvent = "v@:@";
 constexpr const char* kNoArgument = "v@:";
 
 const CocoaViewMethod kViewMethods[] = {
-    {"keyDown:", kEvent, imp(&M::keyDown), true},
-    {"keyUp:", kEvent, imp(&M::keyUp), true},
-    {"mouseDown:", kEvent, imp(&M::mouseButton<MouseButton::left, false>), true},
-    {"rightMouseDown:", kEvent, imp(&M::mouseButton<MouseButton::right, false>), true},
-    {"mouseUp:", kEvent, imp(&M::mouseButton<MouseButton::left, true>), true},
-    {"rightMouseUp:", kEvent, imp(&M::mouseButton<MouseButton::right, true>), true},
-    {"otherMouseDown:", kEvent, imp(&M::otherMouse<false>), true},
-    {"otherMouseUp:", kEvent, imp(&M::otherMouse<true>), true},
-    {"mouseMoved:", kEvent, imp(&M::mouseMove), true},
-    {"mouseDragged:", kEvent, imp(&M::mouseMove), true},
-    {"rightMouseDragged:", kEvent, imp(&M::mouseMove), true},
-    {"otherMouseDragged:", kEvent, imp(&M::mouseMove), true},
-    {"acceptsFirstResponder", "b@:", imp(&M::yes), false},
-    {"isOpaque", "b@:", imp(&M::no), false},
-    {"acceptsFirstMouse:", "b@:@", imp(&M::acceptsFirstMouse), false},
-    {"viewDidMoveToWindow", kNoArgument, imp(&M::viewDidMoveToWindow), true},
-    {"layout", kNoArgument, imp(&M::layout), true},
-    {"drawRect:", "v@:{_NSRect={_NSPoint=dd}{_NSSize=dd}}", imp(&M::drawRect), true},
-    {"onTimer:", kEvent, imp(&M::onTimer), true},
-    {"viewWillDraw", kNoArgument, imp(&M::viewWillDraw), true},
-    {"mouseEntered:", kEvent, imp(&M::mouseEntered), true},
-    {"mouseExited:", kEvent, imp(&M::mouseExited), true},
-    {"updateTrackingAreas", kNoArgument, imp(&M::updateTrackingAreas), true},
-    {"scrollWheel:", kEvent, imp(&M::scrollWheel), true},
+    {"keyDown:", kEvent, imp(&M::keyDown)},
+    {"keyUp:", kEvent, imp(&M::keyUp)},
+    {"mouseDown:", kEvent, imp(&M::mouseButton<MouseButton::left, false>)},
+    {"rightMouseDown:", kEvent, imp(&M::mouseButton<MouseButton::right, false>)},
+    {"mouseUp:", kEvent, imp(&M::mouseButton<MouseButton::left, true>)},
+    {"rightMouseUp:", kEvent, imp(&M::mouseButton<MouseButton::right, true>)},
+    {"otherMouseDown:", kEvent, imp(&M::otherMouse<false>)},
+    {"otherMouseUp:", kEvent, imp(&M::otherMouse<true>)},
+    {"mouseMoved:", kEvent, imp(&M::mouseMove)},
+    {"mouseDragged:", kEvent, imp(&M::mouseMove)},
+    {"rightMouseDragged:", kEvent, imp(&M::mouseMove)},
+    {"otherMouseDragged:", kEvent, imp(&M::mouseMove)},
+    {"acceptsFirstResponder", "b@:", imp(&M::yes)},
+    {"isOpaque", "b@:", imp(&M::no)},
+    {"acceptsFirstMouse:", "b@:@", imp(&M::acceptsFirstMouse)},
+    {"viewDidMoveToWindow", kNoArgument, imp(&M::viewDidMoveToWindow)},
+    {"layout", kNoArgument, imp(&M::layout)},
+    {"drawRect:", "v@:{_NSRect={_NSPoint=dd}{_NSSize=dd}}", imp(&M::drawRect)},
+    {"onTimer:", kEvent, imp(&M::onTimer)},
+    {"viewWillDraw", kNoArgument, imp(&M::viewWillDraw)},
+    {"mouseEntered:", kEvent, imp(&M::mouseEntered)},
+    {"mouseExited:", kEvent, imp(&M::mouseExited)},
+    {"updateTrackingAreas", kNoArgument, imp(&M::updateTrackingAreas)},
+    {"scrollWheel:", kEvent, imp(&M::scrollWheel)},
 };
 
 } // namespace

@@ -18,8 +18,6 @@ struct CocoaViewMethod
     const char* selector;
     const char* types; // type encoding: result, self, _cmd, arguments
     ObjcImp implementation;
-    // Runs under the no-denormals guard (all but the methods that only answer YES or NO).
-    bool guarded;
 };
 
 // The methods every view class is registered with.

@@ -64,8 +64,10 @@ public:
 
 private:
     // Lets only create() construct a window (through mallocNew).
-    struct CreationPass
+    class CreationPass
     {
+        friend class CocoaWindow;
+        explicit CreationPass() = default;
     };
 
 public:

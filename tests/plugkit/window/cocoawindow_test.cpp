@@ -203,8 +203,7 @@ TEST_F(CocoaWindowTest, ViewMethodsAreRegisteredWithTheirEncodings)
         EXPECT_EQ(e.types, found->second.types) << e.selector;
     }
 
-    // Each encoding has one argument per colon of its selector, and exactly the methods that
-    // only answer YES or NO run without the no-denormals guard.
+    // Each encoding has one argument per colon of its selector.
     size_t count = 0;
     const CocoaViewMethod* methods = cocoaViewMethods(&count);
     ASSERT_EQ(std::size(expected), count);
@@ -219,7 +218,6 @@ TEST_F(CocoaWindowTest, ViewMethodsAreRegisteredWithTheirEncodings)
         const size_t argumentCount =
             arguments.empty() ? 0 : (arguments[0] == '{' ? 1 : arguments.size());
         EXPECT_EQ(colons, argumentCount) << selector;
-        EXPECT_EQ(types[0] != 'b', methods[i].guarded) << selector;
     }
 }
 
