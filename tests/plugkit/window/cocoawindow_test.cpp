@@ -23,7 +23,6 @@ using namespace plugkit;
 using fakecocoa::EventData;
 using fakecocoa::FakeCocoa;
 using fakecocoa::Object;
-using testing::ElementsAre;
 using testing::IsEmpty;
 using windowtest::Log;
 using windowtest::RecordingListener;
@@ -57,10 +56,10 @@ protected:
     // An event at the listener's pixel (x, y), for a window `height` pixels high.
     Object* eventAtPixel(int32_t x, int32_t y, EventData data = {})
     {
-        return eventAt(x + 2 + 0.5, window_height() - y - 3 + 0.5, data);
+        return eventAt(x + 2 + 0.5, windowHeight() - y - 3 + 0.5, data);
     }
 
-    int32_t window_height() const { return int32_t(view->frame.size.height); }
+    int32_t windowHeight() const { return int32_t(view->frame.size.height); }
 
     Object* keyEvent(uint16_t keyCode, std::u16string characters)
     {
