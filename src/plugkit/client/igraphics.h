@@ -30,7 +30,8 @@ class IGraphics
 public:
     virtual ~IGraphics() = default;
 
-    // Opens the editor window inside `parent`; returns the native view.
+    // Opens the editor window inside `parent`; returns the native view, or null when no window
+    // can be made (the system frameworks are missing).
     virtual void* openUI(void* parent, void* controlInfo, IClient* client,
                          WindowBackend backend) = 0;
     // Closes the window; the editor object stays.

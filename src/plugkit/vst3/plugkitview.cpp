@@ -82,7 +82,10 @@ vst3::tresult PlugkitView::attached(void* parent, vst3::FIDString type)
     IGraphics* graphics = editor();
     if (graphics == nullptr)
         return vst3::kResultFalse;
-    graphics->openUI(parent, nullptr, instance_->client(), backend);
+    // No native view (the system's window could not be made): the host goes on without the
+    // editor.
+    if (graphics->openUI(parent, nullptr, instance_->client(), backend) == nullptr)
+        return vst3::kResultFalse;
     return vst3::kResultOk;
 }
 

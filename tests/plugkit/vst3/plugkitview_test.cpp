@@ -110,6 +110,18 @@ TEST(PlugkitView, OpensAndClosesTheEditorWindow)
     next->release();
 }
 
+// A window that cannot be made (no system frameworks) is reported to the host, which goes on
+// without the editor.
+TEST(PlugkitView, AttachIsRefusedWhenTheWindowCannotBeMade)
+{
+    WithEditor w;
+    ASSERT_EQ(v::kResultOk, w.view->attached(nullptr, "NSView")); // creates the editor object
+    ASSERT_EQ(v::kResultOk, w.view->removed());
+    w.editor()->windowFails = true;
+    EXPECT_EQ(v::kResultFalse, w.view->attached(nullptr, "NSView"));
+    EXPECT_EQ(2, w.editor()->opened);
+}
+
 TEST(PlugkitView, SizesFollowTheHost)
 {
     {

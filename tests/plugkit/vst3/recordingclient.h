@@ -39,11 +39,12 @@ struct FakeGraphics : plugkit::IGraphics
     plugkit::WindowBackend lastBackend = plugkit::WindowBackend::Automatic;
     int resizedWidth = 0, resizedHeight = 0;
 
+    bool windowFails = false; // openUI gives no native view
     void* openUI(void*, void*, plugkit::IClient*, plugkit::WindowBackend backend) override
     {
         ++opened;
         lastBackend = backend;
-        return nullptr;
+        return windowFails ? nullptr : this;
     }
     void closeUI() override { ++closed; }
     void getGUISize(int* w, int* h) override { *w = width, *h = height; }
