@@ -1,8 +1,14 @@
 #include "plugkit/canvas/colorblit.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace plugkit
 {
@@ -60,7 +66,25 @@ template <class Rule> void fillRun(RGBA* row, int32_t from, int32_t to, uint32_t
     const uint32_t keep = 65535 - t;
     const uint32_t r = (color.r * t) >> 16, g = (color.g * t) >> 16;
     const uint32_t b = (color.b * t) >> 16, a = (color.a * t) >> 16;
-    for (int32_t x = from; x < to; ++x)
+    int32_t x = from;
+#if defined(__SSE2__)
+    // Four pixels at a time in 16-bit lanes: (target * keep) >> 16 is the high half of the
+    // product; the sum saturates at 255 when packed back to bytes.
+    const __m128i keep16 = _mm_set1_epi16(int16_t(uint16_t(keep)));
+    const __m128i add16 = _mm_setr_epi16(int16_t(r), int16_t(g), int16_t(b), int16_t(a), int16_t(r),
+                                         int16_t(g), int16_t(b), int16_t(a));
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 4 <= to; x += 4)
+    {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        const __m128i lo =
+            _mm_add_epi16(_mm_mulhi_epu16(_mm_unpacklo_epi8(p, zero), keep16), add16);
+        const __m128i hi =
+            _mm_add_epi16(_mm_mulhi_epu16(_mm_unpackhi_epi8(p, zero), keep16), add16);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < to; ++x)
     {
         RGBA& p = row[x];
         p.r = saturate(((p.r * keep) >> 16) + r);
@@ -70,14 +94,49 @@ template <class Rule> void fillRun(RGBA* row, int32_t from, int32_t to, uint32_t
     }
 }
 
-// One pixel of a touched group at coverage 0 to 32767.
-void blendPixel(RGBA& p, uint32_t coverage, RGBA color)
+// Blend weight of a touched pixel at coverage 0 to 32767: (2 * coverage * alpha * 256) >> 16.
+inline uint32_t pixelWeight(uint32_t coverage, uint32_t alpha)
 {
-    const uint32_t w = (2 * coverage * color.a * 256) >> 16;
+    return (coverage * alpha) >> 7;
+}
+
+// One pixel of a touched group at weight w.
+inline void blendPixel(RGBA& p, uint32_t w, RGBA color)
+{
+    if (w == 0) return;
     p.r = uint8_t(p.r + ((color.r * w) >> 16) - ((p.r * w) >> 16));
     p.g = uint8_t(p.g + ((color.g * w) >> 16) - ((p.g * w) >> 16));
     p.b = uint8_t(p.b + ((color.b * w) >> 16) - ((p.b * w) >> 16));
     p.a = uint8_t(p.a + ((color.a * w) >> 16) - ((p.a * w) >> 16));
+}
+
+// A whole touched group of four pixels, all inside the columns to write.
+inline void blendGroup(RGBA* p, const uint32_t w[4], RGBA color)
+{
+#if defined(__SSE2__)
+    if ((w[0] | w[1] | w[2] | w[3]) == 0) return;
+    // target + ((colour * w) >> 16) - ((target * w) >> 16) in 16-bit lanes, two pixels per
+    // register: the high halves of the unsigned products are exactly the shifted terms.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i color16 =
+        _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(std::bit_cast<uint32_t>(color))), zero);
+    auto weights = [](uint32_t a, uint32_t b)
+    {
+        return _mm_unpacklo_epi64(_mm_set1_epi16(int16_t(uint16_t(a))),
+                                  _mm_set1_epi16(int16_t(uint16_t(b))));
+    };
+    const __m128i w01 = weights(w[0], w[1]), w23 = weights(w[2], w[3]);
+    const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i t01 = _mm_unpacklo_epi8(t, zero), t23 = _mm_unpackhi_epi8(t, zero);
+    const __m128i r01 =
+        _mm_sub_epi16(_mm_add_epi16(t01, _mm_mulhi_epu16(color16, w01)), _mm_mulhi_epu16(t01, w01));
+    const __m128i r23 =
+        _mm_sub_epi16(_mm_add_epi16(t23, _mm_mulhi_epu16(color16, w23)), _mm_mulhi_epu16(t23, w23));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(r01, r23));
+#else
+    for (int i = 0; i < 4; ++i)
+        blendPixel(p[i], w[i], color);
+#endif
 }
 
 // First touched group at or after g, or last + 1 when there is none up to last.
@@ -111,12 +170,18 @@ void colorBlit(const void* userData, RGBA* row, int32_t* cells, const uint64_t* 
                           color);
         if (next > lastGroup) break;
         const int32_t start = next * 4;
-        for (int32_t x = start; x < start + 4; ++x)
+        uint32_t w[4];
+        for (int i = 0; i < 4; ++i)
         {
-            sum += cells[x];
-            cells[x] = 0;
-            if (x >= x0 && x < x1) blendPixel(row[x], Rule::pixelCoverage(sum), color);
+            sum += cells[start + i];
+            w[i] = pixelWeight(Rule::pixelCoverage(sum), color.a);
         }
+        std::memset(cells + start, 0, 4 * sizeof(int32_t));
+        if (start >= x0 && start + 4 <= x1)
+            blendGroup(row + start, w, color);
+        else
+            for (int i = 0; i < 4; ++i)
+                if (start + i >= x0 && start + i < x1) blendPixel(row[start + i], w[i], color);
         group = next + 1;
     }
 }
