@@ -71,6 +71,7 @@ extern "C"
 
 using namespace plugkit;
 
+#if VELLOX_COUNTS_ALLOCATIONS
 namespace
 {
 
@@ -97,6 +98,7 @@ void drawFrame(Canvas& canvas, Surface& target, int frame)
 }
 
 } // namespace
+#endif
 
 TEST(NoAllocation, SteadyStateFillsAllocateNothing)
 {
