@@ -40,6 +40,10 @@ public:
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
+    // The font file (not owned), e.g. for readFontCopyrightNotice.
+    const uint8_t* fontData() const { return fontData_; }
+    size_t fontDataLength() const { return fontDataLength_; }
+
     // From the `hhea` table, in font units.
     int32_t ascent() const { return ascent_; }
     int32_t descent() const { return descent_; }

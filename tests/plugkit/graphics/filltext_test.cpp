@@ -144,6 +144,15 @@ TEST(FillText, FullCoverageAndZeroCoverageOnWhiteBothGive254)
     MutexLocker lock(font->mutex());
     const std::vector<Placement> p = placements(*font, "H", 32, 4, 34, hAlignLeft, vAlignBaseline);
     ASSERT_EQ(p.size(), 1u);
+    const ImageRef<L8> bitmap = font->cachedGlyph(p[0].key);
+    bool sawFull = false, sawEmpty = false;
+    for (int32_t y = 0; y < bitmap.height; ++y)
+        for (int32_t x = 0; x < bitmap.width; ++x)
+        {
+            sawFull |= bitmap.at(x, y).l == 255;
+            sawEmpty |= bitmap.at(x, y).l == 0;
+        }
+    EXPECT_TRUE(sawFull && sawEmpty);
     for (int32_t y = p[0].box.min.y; y < p[0].box.max.y; ++y)
         for (int32_t x = p[0].box.min.x; x < p[0].box.max.x; ++x)
             ASSERT_EQ(s.at(x, y), rgba(254, 254, 254, 90)) << x << "," << y;
