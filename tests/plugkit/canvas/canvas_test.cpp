@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -449,4 +450,45 @@ TEST(Canvas, EmptyTargetDrawsNothing)
     canvas.fillCircle(0, 0, 5);
     canvas.fillRect(-1, -1, 3, 3);
     SUCCEED();
+}
+
+// A canvas reused across targets of different sizes, abandoned paths and odd input draws
+// every path exactly as a fresh canvas does: nothing of an earlier path stays in its buffers.
+TEST(Canvas, ReusedCanvasDrawsLikeAFreshOne)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> coordinate(-30.0f, 70.0f);
+    std::uniform_int_distribution<int> size(1, 48);
+    Canvas reused;
+    for (int round = 0; round < 300; ++round)
+    {
+        const int32_t w = size(random), h = size(random);
+        const WindingRule rule = round % 3 == 0 ? windingEvenOdd : windingNonZero;
+        const CompositeOp op = round % 7 == 0 ? compositeLighten : compositeSourceOver;
+        const int kind = round % 5;
+        float p[8];
+        for (float& v : p)
+            v = coordinate(random);
+        auto draw = [&](Canvas& c, Surface& s)
+        {
+            c.initialize(s.ref());
+            c.fillStyle(rgba(uint8_t(round), 200, 90, uint8_t(255 - round % 100)));
+            c.fillRule(rule);
+            c.compositeOperation(op);
+            c.beginPath();
+            c.moveTo(p[0], p[1]);
+            c.lineTo(p[2], p[3]);
+            c.bezierCurveTo(p[4], p[5], p[6], p[7], p[1], p[2]);
+            c.arc(p[3], p[4], std::fabs(p[5]) * 0.3f, p[6], p[7], round % 2 == 0);
+            c.rect(p[7], p[6], p[5], p[4]);
+            if (kind == 1) c.lineTo(kNaN, 3); // the whole path draws nothing
+            if (kind == 2) return;            // abandoned: never filled
+            c.fill();
+        };
+        Surface a(w, h, rgba(30, 40, 50, 255)), b(w, h, rgba(30, 40, 50, 255));
+        draw(reused, a);
+        Canvas fresh;
+        draw(fresh, b);
+        ASSERT_EQ(a.pixels, b.pixels) << "round " << round;
+    }
 }
