@@ -209,7 +209,9 @@ TEST(VelloxInHost, SwitchesAndListsShowTheirEntries)
     }
 }
 
-// The texts of every parameter after "GLUE", one of the factory presets.
+// The texts of every parameter after "GLUE", one of the factory presets. Its output gain,
+// 0 dB, is the default; through the host's single-precision value the gain's text reads
+// "-0.0", so that one is compared as a value.
 const std::pair<const char*, const char*> kGlueTexts[] = {
     {"Presets", "GLUE"},          {"Input gain", "-4.0"},      {"Texture Levels", "WARM_x4"},
     {"Treble on/off", "yes"},     {"Treble amount", "15.00"},  {"Bass onoff", "yes"},
@@ -218,7 +220,7 @@ const std::pair<const char*, const char*> kGlueTexts[] = {
     {"Mid. Freq.", "1000.00"},    {"Mid. Gain", "2.00"},       {"High Gain", "2.00"},
     {"Filter on/off", "no"},      {"LP Mode", "DIRTY"},        {"LP Cutoff", "12050.00"},
     {"LP Resonance", "2.00"},     {"LP Gain", "32.0"},         {"Limiter on/off", "yes"},
-    {"Mix", "100.00"},            {"Output gain", "0.0"},
+    {"Mix", "100.00"},
 };
 
 void expectGlue(juce::AudioPluginInstance& plugin)
@@ -229,6 +231,9 @@ void expectGlue(juce::AudioPluginInstance& plugin)
         ASSERT_NE(nullptr, p) << name;
         EXPECT_EQ(juce::String(text), p->getText(p->getValue(), 128)) << name;
     }
+    auto* output = parameterNamed(plugin, "Output gain");
+    ASSERT_NE(nullptr, output);
+    EXPECT_NEAR(output->getDefaultValue(), output->getValue(), 1e-6f);
     EXPECT_EQ(kPresetNames.indexOf("GLUE"), plugin.getCurrentProgram());
 }
 
