@@ -19,8 +19,12 @@ test:
 bench: all
 	@for b in build/release/bench/*_bench; do echo "== $$b"; "$$b" || exit 1; done
 
-# Copies Vellox.vst3 into the user's VST3 folder (~/.vst3 on Linux).
-install: all
+# Builds only the plug-in bundle (build/release/Vellox.vst3) and copies it into the user's
+# VST3 folder (~/.vst3 on Linux), saying where it went.
+install:
+	scripts/install-deps.sh
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build build/release -j$$(nproc) --target Vellox
 	cmake --install build/release
 
 clean:

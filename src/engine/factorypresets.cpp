@@ -58,30 +58,34 @@ int findFactoryPreset(const char* name)
 namespace
 {
 
-// One editor edit of parameter p to the table value v.
-void setAsEditor(plugkit::Parameter* p, float v)
+// Parameter p takes the table value v: the plain value that results is the same for both
+// settings, only who hears of it differs.
+void setPresetValue(plugkit::Parameter* p, float v, PresetSetting how)
 {
-    p->beginParamEdit();
+    const bool asEditor = how == PresetSetting::EditorEdits;
+    if (asEditor)
+        p->beginParamEdit();
     if (auto* f = plugkit::parameterCast<plugkit::FloatParameter>(p))
-        f->setFromGUI(double(v));
+        asEditor ? f->setFromGUI(double(v)) : f->setPlainFromHost(double(v));
     else if (auto* i = plugkit::parameterCast<plugkit::IntegerParameter>(p))
-        i->setFromGUI(int(v));
+        asEditor ? i->setFromGUI(int(v)) : i->setPlainFromHost(int(v));
     else if (auto* b = plugkit::parameterCast<plugkit::BoolParameter>(p))
-        b->setFromGUI(v != 0.0f);
-    p->endParamEdit();
+        asEditor ? b->setFromGUI(v != 0.0f) : b->setPlainFromHost(v != 0.0f);
+    if (asEditor)
+        p->endParamEdit();
 }
 
 } // namespace
 
-void applyFactoryPreset(plugkit::Client& client, int preset)
+void applyFactoryPreset(plugkit::Client& client, int preset, PresetSetting how)
 {
     if (preset < 0 || preset >= kNumFactoryPresets)
         plugkit::fatalError("factory preset number out of range");
     int n = client.numParams() < kNumPresetColumns ? client.numParams() : kNumPresetColumns;
     if (n > 0)
-        setAsEditor(client.param(0), float(preset));
+        setPresetValue(client.param(0), float(preset), how);
     for (int i = 1; i < n; ++i)
-        setAsEditor(client.param(i), presetvalues_row1[preset][i]);
+        setPresetValue(client.param(i), presetvalues_row1[preset][i], how);
 }
 
 } // namespace vellox

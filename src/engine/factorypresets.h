@@ -1,8 +1,10 @@
 #pragma once
-// The effect's 18 factory presets. They are not host presets (the host sees one "Default"):
-// parameter 0, "Presets", names them, and the editor's preset menu applies a row by setting
-// the parameters as editor edits, so the host records them like any other change. Tools
-// outside the plug-in (vellox-render) read the same table.
+// The effect's 18 factory presets. Parameter 0, "Presets", names them. They reach the
+// parameters two ways, both through applyFactoryPreset: the editor's preset menu applies a
+// row as editor edits, so the host records them like any other change, and the host's
+// program list (the client's programs) applies a row as host values. The preset bank that
+// the state chunk refers to keeps its single "Default". Tools outside the plug-in
+// (vellox-render) read the same table.
 
 namespace plugkit
 {
@@ -26,11 +28,24 @@ extern const float presetvalues_row1[kNumFactoryPresets][kNumPresetColumns];
 // Index of the preset named exactly `name` (case-sensitive), or -1.
 int findFactoryPreset(const char* name);
 
-// [editor thread] Applies preset `preset` (0 .. kNumFactoryPresets - 1) the way the preset
-// menu does: "Presets" becomes `preset`, then parameters 1 to 22 take the row's values, each
-// as one editor edit (beginParamEdit, setFromGUI, endParamEdit): floats clamped to their
-// range, enumerations truncated to an entry and clamped, switches on when not 0. Parameters
-// the client does not have are skipped. Any other preset number is a programming error.
-void applyFactoryPreset(plugkit::Client& client, int preset);
+// How applyFactoryPreset hands each value to its parameter.
+enum class PresetSetting
+{
+    // [editor thread] The preset menu: each value is one editor edit (beginParamEdit,
+    // setFromGUI, endParamEdit), reported to the host.
+    EditorEdits,
+    // [audio or main thread] A program chosen in the host: each value is set on the host's
+    // behalf (setPlainFromHost). Nothing is reported to the host, nothing is allocated, and a
+    // parameter the editor is editing at that moment keeps its value.
+    HostSets,
+};
+
+// Applies preset `preset` (0 .. kNumFactoryPresets - 1): "Presets" becomes `preset`, then
+// parameters 1 to 22 take the row's values in index order: floats clamped to their range,
+// enumerations truncated to an entry and clamped, switches on when not 0. Both settings store
+// the same plain values in the same order. Parameters the client does not have are skipped.
+// Any other preset number is a programming error.
+void applyFactoryPreset(plugkit::Client& client, int preset,
+                        PresetSetting how = PresetSetting::EditorEdits);
 
 } // namespace vellox

@@ -8,6 +8,7 @@
 #include "plugkit/client/floatparameter.h"
 #include "plugkit/client/integerparameter.h"
 #include "engine/distortion.h"
+#include "engine/factorypresets.h"
 #include "plugkit/client/preset.h"
 #include "plugkit/core/memory.h"
 
@@ -112,12 +113,33 @@ Vec<Parameter*> VelloxClient::buildParameters()
     return p;
 }
 
-// The host sees one preset, "Default"; the factory sounds are applied by the editor.
+// The bank, which the state chunk refers to, holds one preset, "Default"; the factory sounds
+// reach the host as its programs instead.
 Vec<Preset*> VelloxClient::buildPresets()
 {
     Vec<Preset*> presets;
     presets.pushBack(makeDefaultPreset());
     return presets;
+}
+
+int VelloxClient::numPrograms()
+{
+    return kNumFactoryPresets;
+}
+
+const char* VelloxClient::programName(int index)
+{
+    return kFactoryPresetNames[index];
+}
+
+void VelloxClient::loadProgramFromHost(int index)
+{
+    applyFactoryPreset(*this, index, PresetSetting::HostSets);
+}
+
+int VelloxClient::currentProgram()
+{
+    return static_cast<IntegerParameter*>(param(paramPresets))->valueAtomic();
 }
 
 int VelloxClient::latencySamples(double)

@@ -65,6 +65,14 @@ public:
     plugkit::Vec<plugkit::Parameter*> buildParameters() override;
     plugkit::Vec<plugkit::Preset*> buildPresets() override;
 
+    // The host's program list is the 18 factory presets, in the order of "Presets". Choosing
+    // one applies its row as host values (applyFactoryPreset); the selected program is the
+    // value of "Presets". The bank keeps its one "Default".
+    int numPrograms() override;
+    const char* programName(int index) override;
+    void loadProgramFromHost(int index) override; // [audio or main thread]
+    int currentProgram() override;               // [any thread]
+
     int latencySamples(double sampleRate) override;
     float tailSizeInSeconds() override;
     int maxFramesInProcess() override;

@@ -44,30 +44,44 @@ public:
     plugkit::PluginFormat getPluginFormat() override { return plugkit::PluginFormat(1); }
 };
 
+// The plain value of parameter i, as the table writes it (switches 1/0, entries 0-based).
+double plainOf(VelloxClient& client, int i)
+{
+    plugkit::Parameter* p = client.param(i);
+    if (auto* f = parameterCast<FloatParameter>(p))
+        return f->value();
+    if (auto* n = parameterCast<IntegerParameter>(p))
+        return n->value();
+    return parameterCast<BoolParameter>(p)->value() ? 1.0 : 0.0;
+}
+
+std::vector<double> allPlainOf(VelloxClient& client)
+{
+    std::vector<double> v;
+    for (int i = 0; i < kNumPresetColumns; ++i)
+        v.push_back(plainOf(client, i));
+    return v;
+}
+
+// Logs the index of each parameter that reports a change.
+struct ChangeOrder : plugkit::IParameterListener
+{
+    std::vector<int> indices;
+    void onParameterChanged(plugkit::Parameter* p) override { indices.push_back(p->index()); }
+    void onBeginParameterEdit(plugkit::Parameter*) override {}
+    void onEndParameterEdit(plugkit::Parameter*) override {}
+    void onBeginParameterHover(plugkit::Parameter*) override {}
+    void onEndParameterHover(plugkit::Parameter*) override {}
+};
+
 class FactoryPresets : public ::testing::Test
 {
 protected:
     FactoryPresets() : client(plugkit::mallocNew<VelloxClient>()) { client->setHostCommand(&host); }
     ~FactoryPresets() override { plugkit::destroyFree(client); }
 
-    // The plain value of parameter i, as the table writes it (switches 1/0, entries 0-based).
-    double plain(int i)
-    {
-        plugkit::Parameter* p = client->param(i);
-        if (auto* f = parameterCast<FloatParameter>(p))
-            return f->value();
-        if (auto* n = parameterCast<IntegerParameter>(p))
-            return n->value();
-        return parameterCast<BoolParameter>(p)->value() ? 1.0 : 0.0;
-    }
-
-    std::vector<double> allPlain()
-    {
-        std::vector<double> v;
-        for (int i = 0; i < kNumPresetColumns; ++i)
-            v.push_back(plain(i));
-        return v;
-    }
+    double plain(int i) { return plainOf(*client, i); }
+    std::vector<double> allPlain() { return allPlainOf(*client); }
 
     RecordingHost host;
     VelloxClient* client;
@@ -156,6 +170,47 @@ TEST_F(FactoryPresets, EachValueReachesTheHostAsOneClosedEdit)
         EXPECT_EQ(c[1].value, float(client->param(i)->getNormalized())) << client->param(i)->name();
         EXPECT_FALSE(client->param(i)->isEditing());
     }
+}
+
+// A program chosen in the host goes through the same function with host-side sets: the same
+// plain values, set in the same order, and nothing reported back to the host.
+TEST_F(FactoryPresets, HostSetsLeaveTheMenusValuesInTheMenusOrderAndReportNothing)
+{
+    VelloxClient* menu = plugkit::mallocNew<VelloxClient>();
+    ChangeOrder order;
+    for (int i = 0; i < client->numParams(); ++i)
+        client->param(i)->addListener(&order);
+    std::vector<int> expectedOrder;
+    for (int i = 0; i < kNumPresetColumns; ++i)
+        expectedOrder.push_back(i);
+    // Every row after every other, so each row is reached from many states.
+    for (int from = 0; from < kNumFactoryPresets; ++from)
+        for (int to = 0; to < kNumFactoryPresets; ++to)
+        {
+            applyFactoryPreset(*client, from, PresetSetting::HostSets);
+            applyFactoryPreset(*menu, from, PresetSetting::EditorEdits);
+            order.indices.clear();
+            applyFactoryPreset(*client, to, PresetSetting::HostSets);
+            applyFactoryPreset(*menu, to, PresetSetting::EditorEdits);
+            ASSERT_EQ(allPlain(), allPlainOf(*menu)) << kFactoryPresetNames[from] << " to " << kFactoryPresetNames[to];
+            ASSERT_EQ(order.indices, expectedOrder);
+        }
+    EXPECT_TRUE(host.calls.empty());
+    for (int i = 0; i < client->numParams(); ++i)
+        client->param(i)->removeListener(&order);
+    plugkit::destroyFree(menu);
+}
+
+TEST_F(FactoryPresets, HostSetsPassOverAParameterTheEditorIsEditing)
+{
+    auto* mix = parameterCast<FloatParameter>(client->param(paramMix));
+    mix->beginParamEdit();
+    mix->setFromGUI(42.0);
+    applyFactoryPreset(*client, findFactoryPreset("GUITAR"), PresetSetting::HostSets);
+    EXPECT_EQ(mix->value(), 42.0);
+    EXPECT_EQ(plain(paramPresets), findFactoryPreset("GUITAR"));
+    EXPECT_EQ(plain(paramLPCutoff), 3700.0);
+    mix->endParamEdit();
 }
 
 TEST_F(FactoryPresets, HostChangesOfPresetsMoveNoOtherParameter)

@@ -115,3 +115,36 @@ TEST(NoAllocation, SteadyStateProcessingAtEverySetting)
     }
 #endif
 }
+
+// A program chosen in the host applies a factory row on the audio thread, between blocks.
+// Once every row has been met (its oversampling factor has sized the buffers), choosing any
+// of them again allocates nothing.
+TEST(NoAllocation, ProgramChangesBetweenBlocks)
+{
+#if !VELLOX_COUNTS_ALLOCATIONS
+    GTEST_SKIP() << "the sanitizer's allocator cannot be counted";
+#else
+    VelloxClient c;
+    c.resetFromHost(48000.0, 512, 2, 2);
+    std::vector<float> left(512), right(512), outLeft(512), outRight(512);
+    for (size_t i = 0; i < left.size(); ++i)
+        left[i] = right[i] = 0.5f * float(std::sin(0.05 * double(i)));
+    const float* in[2] = {left.data(), right.data()};
+    float* out[2] = {outLeft.data(), outRight.data()};
+    for (int program = 0; program < c.numPrograms(); ++program)
+    {
+        c.loadProgramFromHost(program);
+        c.processAudioFromHost(in, out, 512, TimeInfo{}, false);
+    }
+
+    gAllocations = 0;
+    gCounting = true;
+    for (int program : {5, 13, 2, 17, 0, 15, 15, 8})
+    {
+        c.loadProgramFromHost(program);
+        c.processAudioFromHost(in, out, 512, TimeInfo{}, false);
+    }
+    gCounting = false;
+    EXPECT_EQ(gAllocations.load(), 0);
+#endif
+}

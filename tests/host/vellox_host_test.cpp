@@ -1,7 +1,8 @@
 // Vellox.vst3 in a real VST3 host: JUCE's VST3 hosting loads the built bundle and the tests
 // check what a DAW relies on: the scanned description, instantiation, preparation at the
-// usual rates and block sizes, processing, the parameter list and its texts, automation,
-// state save and restore, bypass, and release without leaks.
+// usual rates and block sizes, processing, the parameter list and its texts, switches and
+// lists with their entries, the factory presets as the program list, automation, state save
+// and restore, bypass, and release without leaks.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -154,6 +156,113 @@ TEST(VelloxInHost, ParameterListAndTexts)
     EXPECT_EQ(juce::String("-4.0"), input->getText(input->getDefaultValue(), 128));
     EXPECT_EQ(juce::String("dB"), input->getLabel());
     EXPECT_EQ(juce::String("Yes"), plugin->getBypassParameter()->getText(1.0f, 128));
+}
+
+// The entries a DAW lists for a discrete parameter. JUCE's hosted VST3 parameters answer
+// getAllValueStrings with an empty list; hosts built on it then read the text at each step.
+juce::StringArray entriesOf(const juce::AudioProcessorParameter& p)
+{
+    juce::StringArray entries = p.getAllValueStrings();
+    if (!entries.isEmpty())
+        return entries;
+    const int steps = p.getNumSteps();
+    for (int k = 0; k < steps; ++k)
+        entries.add(p.getText(float(k) / float(steps - 1), 128));
+    return entries;
+}
+
+const juce::StringArray kPresetNames{"INIT",     "ENHANCE", "GLUE",  "GUITAR", "FATGUITAR", "BASS",
+                                     "FATBASS",  "DRUM",    "FATDRUM", "KICK", "SNARE",     "HIHAT",
+                                     "LOFIHIHAT", "VUDIRAZI", "DENSE", "BUZZ", "VOICE",     "LOFIVOICE"};
+
+TEST(VelloxInHost, SwitchesAndListsShowTheirEntries)
+{
+    auto plugin = instantiate();
+    ASSERT_NE(nullptr, plugin);
+    struct Case
+    {
+        const char* name;
+        juce::StringArray entries;
+    };
+    const juce::StringArray onOff{"no", "yes"};
+    const Case cases[] = {
+        {"Presets", kPresetNames},
+        {"Texture Levels", {"RAW_X0", "BURN_x2", "WARM_x4", "AIR_x8"}},
+        {"LP Mode", {"CLEAN", "DIRTY"}},
+        {"Treble on/off", onOff}, {"Bass onoff", onOff}, {"Vaveriv on/off", onOff}, {"Exciter", onOff},
+        {"EQ. on/off", onOff},    {"Filter on/off", onOff}, {"Limiter on/off", onOff},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto* p = parameterNamed(*plugin, c.name);
+        ASSERT_NE(nullptr, p);
+        EXPECT_TRUE(p->isDiscrete());
+        EXPECT_EQ(c.entries.size(), p->getNumSteps());
+        EXPECT_EQ(c.entries, entriesOf(*p));
+    }
+    for (const char* continuous : {"Input gain", "Treble amount", "Mid. Freq.", "LP Cutoff", "Mix"})
+    {
+        auto* p = parameterNamed(*plugin, continuous);
+        ASSERT_NE(nullptr, p) << continuous;
+        EXPECT_FALSE(p->isDiscrete()) << continuous;
+    }
+}
+
+// The texts of every parameter after "GLUE", one of the factory presets. Its output gain,
+// 0 dB, is the default; through the host's single-precision value the gain's text reads
+// "-0.0", so that one is compared as a value.
+const std::pair<const char*, const char*> kGlueTexts[] = {
+    {"Presets", "GLUE"},          {"Input gain", "-4.0"},      {"Texture Levels", "WARM_x4"},
+    {"Treble on/off", "yes"},     {"Treble amount", "15.00"},  {"Bass onoff", "yes"},
+    {"Bass amount", "15.00"},     {"Vaveriv on/off", "no"},    {"Vudirazi amount", "15.00"},
+    {"Exciter", "yes"},           {"EQ. on/off", "no"},        {"Low Gain", "2.00"},
+    {"Mid. Freq.", "1000.00"},    {"Mid. Gain", "2.00"},       {"High Gain", "2.00"},
+    {"Filter on/off", "no"},      {"LP Mode", "DIRTY"},        {"LP Cutoff", "12050.00"},
+    {"LP Resonance", "2.00"},     {"LP Gain", "32.0"},         {"Limiter on/off", "yes"},
+    {"Mix", "100.00"},
+};
+
+void expectGlue(juce::AudioPluginInstance& plugin)
+{
+    for (const auto& [name, text] : kGlueTexts)
+    {
+        auto* p = parameterNamed(plugin, name);
+        ASSERT_NE(nullptr, p) << name;
+        EXPECT_EQ(juce::String(text), p->getText(p->getValue(), 128)) << name;
+    }
+    auto* output = parameterNamed(plugin, "Output gain");
+    ASSERT_NE(nullptr, output);
+    EXPECT_NEAR(output->getDefaultValue(), output->getValue(), 1e-6f);
+    EXPECT_EQ(kPresetNames.indexOf("GLUE"), plugin.getCurrentProgram());
+}
+
+// The factory presets are the host's program list; choosing one sets every value, the host
+// sees them at once, and the state saved afterwards reopens with them in a second instance.
+TEST(VelloxInHost, FactoryPresetsAreTheProgramList)
+{
+    auto first = instantiate(48000.0, 512);
+    ASSERT_NE(nullptr, first);
+    ASSERT_EQ(kPresetNames.size(), first->getNumPrograms());
+    for (int k = 0; k < kPresetNames.size(); ++k)
+        EXPECT_EQ(kPresetNames[k], first->getProgramName(k)) << k;
+
+    first->prepareToPlay(48000.0, 512);
+    parameterNamed(*first, "Mix")->setValueNotifyingHost(0.3f); // replaced by the preset
+    processSine(*first, 48000.0, 512, 1024);
+    first->setCurrentProgram(kPresetNames.indexOf("GLUE"));
+    expectGlue(*first);
+    const SineRun run = processSine(*first, 48000.0, 512, 4096); // the program comes with audio too
+    EXPECT_TRUE(run.finite);
+    expectGlue(*first);
+    first->releaseResources();
+    const juce::MemoryBlock saved = stateOf(*first);
+
+    auto second = instantiate(48000.0, 512);
+    ASSERT_NE(nullptr, second);
+    second->setStateInformation(saved.getData(), int(saved.getSize()));
+    expectGlue(*second);
+    EXPECT_EQ(saved, stateOf(*second));
 }
 
 TEST(VelloxInHost, AutomatedOutputGainTakesEffect)

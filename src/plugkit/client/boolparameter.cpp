@@ -62,6 +62,17 @@ void BoolParameter::setNormalized(double normalized)
     value_.store(v, std::memory_order_release);
 }
 
+void BoolParameter::setPlainFromHost(bool v)
+{
+    if (isEditing())
+        return;
+    {
+        MutexLocker locker(valueLock_);
+        value_.store(v, std::memory_order_release);
+    }
+    notifyChanged();
+}
+
 void BoolParameter::setFromGUI(bool v)
 {
     double n;

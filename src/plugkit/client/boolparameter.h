@@ -31,6 +31,10 @@ public:
 
     // [editor thread] Stores v, reports the edit to the host, notifies the listeners.
     void setFromGUI(bool v);
+    // [audio or main thread] Stores v on the host's behalf, as setFromHost does with a
+    // normalised value: refused while an editor edit is open, nothing reported to the host,
+    // listeners notified.
+    void setPlainFromHost(bool v);
 
     // x >= 0.5 is on; anything else, NaN included, is off.
     static bool fromNormalized(double normalized) { return normalized >= 0.5; }

@@ -294,6 +294,26 @@ bool Client::loadState(const uint8_t*, size_t)
     return true;
 }
 
+int Client::numPrograms()
+{
+    return presetBank_->numPresets();
+}
+
+const char* Client::programName(int index)
+{
+    return presetBank_->preset(index)->name();
+}
+
+void Client::loadProgramFromHost(int index)
+{
+    presetBank_->loadPresetFromHost(index);
+}
+
+int Client::currentProgram()
+{
+    return presetBank_->currentPresetIndex();
+}
+
 Vec<Preset*> Client::buildPresets()
 {
     Vec<Preset*> presets;

@@ -98,6 +98,22 @@ public:
     virtual void saveState(Vec<uint8_t>& chunk);
     virtual bool loadState(const uint8_t* data, size_t length);
 
+    // The programs a format layer lists to the host (the VST3 program list and its
+    // program-change parameter). By default they are the presets of the bank; a product may
+    // list other programs instead, leaving the bank and the state chunk as they are.
+    virtual int numPrograms();
+    // Name of program `index` (0 .. numPrograms() - 1; the caller checks the index).
+    virtual const char* programName(int index);
+    // [audio or main thread] Applies program `index` (checked by the caller) on the host's
+    // behalf: values are set as host values and never reported back through the host
+    // command; an override must not allocate or wait (it runs on the audio thread too). The
+    // format layer tells the host about the changed values where its rules allow (on the
+    // main thread). The default, the bank's loadPresetFromHost, allocates only when the
+    // product keeps extra state that outgrows the preset's copy of it.
+    virtual void loadProgramFromHost(int index);
+    // [any thread] The program the host shows as selected.
+    virtual int currentProgram();
+
     // Build methods, called once by buildClient. Parameter i must have index i. The results
     // are owned by the client afterwards.
     virtual Vec<Parameter*> buildParameters() = 0;

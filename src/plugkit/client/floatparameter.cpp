@@ -97,6 +97,17 @@ void FloatParameter::setFromGUI(double v)
     notifyChanged();
 }
 
+void FloatParameter::setPlainFromHost(double v)
+{
+    if (isEditing())
+        return;
+    {
+        MutexLocker locker(valueLock_);
+        value_.store(clampParam(v, min_, max_), std::memory_order_release);
+    }
+    notifyChanged();
+}
+
 void FloatParameter::setFromGUINormalized(double normalized)
 {
     setFromGUI(fromNormalized(clampParam(normalized, 0.0, 1.0)));

@@ -47,6 +47,10 @@ public:
     void setFromGUI(double v);
     // [editor thread] setFromGUI(fromNormalized(clamp(x, 0, 1))).
     void setFromGUINormalized(double normalized);
+    // [audio or main thread] Stores v clamped to [min, max] on the host's behalf, as
+    // setFromHost does with a normalised value: refused while an editor edit is open, nothing
+    // reported to the host, listeners notified. Stores exactly what setFromGUI(v) stores.
+    void setPlainFromHost(double v);
 
     // Digits after the point, 0 to 9: written over the precision digit of the format.
     void setDecimalPrecision(int digits);

@@ -117,6 +117,17 @@ void IntegerParameter::setFromGUI(int v)
     notifyChanged();
 }
 
+void IntegerParameter::setPlainFromHost(int v)
+{
+    if (isEditing())
+        return;
+    {
+        MutexLocker locker(valueLock_);
+        value_.store(clampInt(v, min_, max_), std::memory_order_release);
+    }
+    notifyChanged();
+}
+
 void IntegerParameter::setFromGUINormalized(double normalized)
 {
     setFromGUI(fromNormalized(clampParam(normalized, 0.0, 1.0)));

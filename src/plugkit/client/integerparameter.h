@@ -43,6 +43,10 @@ public:
     void setFromGUI(int v);
     // [editor thread] setFromGUI(fromNormalized(clamp(x, 0, 1))).
     void setFromGUINormalized(double normalized);
+    // [audio or main thread] Stores v clamped to [min, max] on the host's behalf, as
+    // setFromHost does with a normalised value: refused while an editor edit is open, nothing
+    // reported to the host, listeners notified.
+    void setPlainFromHost(int v);
 
     // clamp((v - min) / (max - min), 0, 1).
     double toNormalized(int v) const;

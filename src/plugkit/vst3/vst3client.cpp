@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "plugkit/client/client.h"
-#include "plugkit/client/presetbank.h"
 #include "plugkit/core/memory.h"
 #include "plugkit/vst3/hostcommand.h"
 #include "plugkit/vst3/midiccparams.h"
@@ -25,8 +24,8 @@ VST3Client::VST3Client(Client* client)
     if (limit <= 0 || limit > kVST3MaxFramesInProcess)
         client_->setMaxFramesInProcessLimit(kVST3MaxFramesInProcess);
     numParams_ = client_->numParams();
-    const int presets = client_->presetBank()->numPresets();
-    programSteps_ = presets >= 2 ? presets - 1 : 0;
+    const int programs = client_->numPrograms();
+    programSteps_ = programs >= 2 ? programs - 1 : 0;
     if (client_->pluginInfo().receivesMIDI)
     {
         midiCCValues_ = static_cast<double*>(safeMalloc(sizeof(double) * kMidiCCParamCount));

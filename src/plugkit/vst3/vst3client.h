@@ -112,7 +112,8 @@ public:
     vst3::tresult PLUGKIT_VST3_CALL openHelp(vst3::TBool onlyCheck) override;
     vst3::tresult PLUGKIT_VST3_CALL openAboutBox(vst3::TBool onlyCheck) override;
 
-    // IUnitInfo [main thread]: one root unit with the program list "Factory Presets".
+    // IUnitInfo [main thread]: one root unit with the program list "Factory Presets", which
+    // lists the client's programs (Client::numPrograms).
     vst3::int32 PLUGKIT_VST3_CALL getUnitCount() override;
     vst3::tresult PLUGKIT_VST3_CALL getUnitInfo(vst3::int32 unitIndex, vst3::UnitInfo& info) override;
     vst3::int32 PLUGKIT_VST3_CALL getProgramListCount() override;
@@ -152,15 +153,16 @@ public:
     bool isBypassed() const { return bypass_.load(std::memory_order_acquire); }
 
 private:
-    // [audio thread] Applies one normalised value that came with audio.
+    // [audio thread] Applies one normalised value that came with audio. A program change
+    // applies the client's program without telling the host (that is a main-thread call).
     void setParamValue(vst3::ParamID id, double value);
     void updateTimeInfo(const vst3::ProcessContext* context);
     void resizeScratchBuffers(int maxBlockSize);
     void setHostApplication(vst3::FUnknown* context);
     void buildBuses();
     Vec<VST3Bus>* busList(vst3::MediaType type, vst3::BusDirection dir);
-    // The preset a normalised program-change value selects: min(S, trunc((S + 1) v)), >= 0.
-    int presetIndexFromNormalized(double value) const;
+    // The program a normalised program-change value selects: min(S, trunc((S + 1) v)), >= 0.
+    int programIndexFromNormalized(double value) const;
     bool programStepsAreValid() const;
     void readMidiEvents(vst3::IEventList* events);
     void midiCCPointsToMessages(vst3::ParamID id, vst3::IParamValueQueue* queue);

@@ -3,14 +3,19 @@
 // Host parameter list: position 0 is bypass (ID 998), 1 program change (ID 999), then the
 // client's parameters (ID = index), then, for plug-ins that receive MIDI, one parameter per
 // MIDI controller of each channel.
+//
+// Switches and lists are declared as such, so hosts draw them with their entries and record
+// stepped automation: a bool parameter has 1 step, an enumeration (entries - 1) steps and the
+// list flag; every other kind is continuous. The normalised mapping stays the parameter's
+// own: at each step position k / steps it selects the same entry as the host's rule for
+// discrete values, step = min(steps, floor(v (steps + 1))).
 
 #include <cstdio>
 #include <cstring>
 
 #include "plugkit/client/client.h"
+#include "plugkit/client/integerparameter.h"
 #include "plugkit/client/parameter.h"
-#include "plugkit/client/preset.h"
-#include "plugkit/client/presetbank.h"
 #include "plugkit/core/memory.h"
 #include "plugkit/core/numberparse.h"
 #include "plugkit/vst3/midiccparams.h"
@@ -27,6 +32,18 @@ namespace
 bool isClientParam(vst3::ParamID id, int numParams)
 {
     return id < vst3::ParamID(numParams);
+}
+
+// Step count and list flag of a client parameter as the host sees it.
+void describeSteps(Parameter* p, vst3::ParameterInfo& info)
+{
+    if (p->kind() == ParameterKind::Bool)
+        info.stepCount = 1;
+    else if (auto* e = parameterCast<EnumParameter>(p); e != nullptr && e->numEntries() > 1)
+    {
+        info.stepCount = e->numEntries() - 1;
+        info.flags |= vst3::ParameterInfo::kIsList;
+    }
 }
 
 } // namespace
@@ -59,6 +76,8 @@ vst3::tresult VST3Client::getParameterInfo(vst3::int32 paramIndex, vst3::Paramet
         info.stepCount = programSteps_;
         info.defaultNormalizedValue = 0.0;
         info.flags = vst3::ParameterInfo::kIsProgramChange;
+        if (programSteps_ > 0)
+            info.flags |= vst3::ParameterInfo::kIsList;
     }
     else if (paramIndex < numParams_ + 2)
     {
@@ -67,9 +86,9 @@ vst3::tresult VST3Client::getParameterInfo(vst3::int32 paramIndex, vst3::Paramet
         widenText(info.title, p->name(), 128);
         widenText(info.shortTitle, p->name(), 128);
         widenText(info.units, p->label(), 128);
-        info.stepCount = 0; // every client parameter is presented as continuous
         info.defaultNormalizedValue = p->getNormalizedDefault();
         info.flags = p->isAutomatable() ? vst3::ParameterInfo::kCanAutomate : 0;
+        describeSteps(p, info);
     }
     else
     {
@@ -94,7 +113,7 @@ vst3::tresult VST3Client::getParamStringByValue(vst3::ParamID id, vst3::ParamVal
     {
         const char* name = "None";
         if (programStepsAreValid())
-            name = client_->presetBank()->preset(presetIndexFromNormalized(valueNormalized))->name();
+            name = client_->programName(programIndexFromNormalized(valueNormalized));
         std::snprintf(text, sizeof(text), "%s", name);
     }
     else if (id == kBypassParamID)
@@ -133,7 +152,7 @@ vst3::tresult VST3Client::getParamValueByString(vst3::ParamID id, vst3::TChar* s
 vst3::ParamValue VST3Client::normalizedParamToPlain(vst3::ParamID id, vst3::ParamValue valueNormalized)
 {
     if (id == kProgramChangeParamID)
-        return double(presetIndexFromNormalized(valueNormalized));
+        return double(programIndexFromNormalized(valueNormalized));
     if (id == kBypassParamID)
         return valueNormalized * 2.0 >= 1.0 ? 1.0 : 0.0; // trunc(2v) > 0
     if (isClientParam(id, numParams_) || (midiCCValues_ != nullptr && isMidiCCParamID(id)))
@@ -155,8 +174,7 @@ vst3::ParamValue VST3Client::getParamNormalized(vst3::ParamID id)
     if (midiCCValues_ != nullptr && isMidiCCParamID(id))
         return midiCCValues_[id - kMidiCCParamBase];
     if (id == kProgramChangeParamID)
-        return programSteps_ == 0 ? 0.0
-                                  : double(client_->presetBank()->currentPresetIndex()) / double(programSteps_);
+        return programSteps_ == 0 ? 0.0 : double(client_->currentProgram()) / double(programSteps_);
     if (id == kBypassParamID)
         return bypass_.load() ? 1.0 : 0.0;
     if (isClientParam(id, numParams_))
@@ -171,7 +189,13 @@ vst3::tresult VST3Client::setParamNormalized(vst3::ParamID id, vst3::ParamValue 
     else if (id == kProgramChangeParamID)
     {
         if (programStepsAreValid())
-            client_->presetBank()->loadPresetFromHost(presetIndexFromNormalized(value));
+        {
+            client_->loadProgramFromHost(programIndexFromNormalized(value));
+            // The program set other parameters behind the host's back; on this thread the
+            // host may be told to read them all again.
+            if (componentHandler_ != nullptr)
+                componentHandler_->restartComponent(vst3::kParamValuesChanged);
+        }
     }
     else if (id == kBypassParamID)
         bypass_.store(value >= 0.5);
@@ -243,17 +267,17 @@ vst3::tresult VST3Client::getProgramListInfo(vst3::int32, vst3::ProgramListInfo&
     std::memset(&info, 0, sizeof(info));
     info.id = kFactoryProgramListID;
     widenText(info.name, "Factory Presets", 128);
-    info.programCount = client_->presetBank()->numPresets();
+    info.programCount = client_->numPrograms();
     return vst3::kResultOk;
 }
 
 vst3::tresult VST3Client::getProgramName(vst3::ProgramListID listId, vst3::int32 programIndex,
                                          vst3::String128 name)
 {
-    if (listId != kFactoryProgramListID || programIndex < 0 ||
-        programIndex >= client_->presetBank()->numPresets() || name == nullptr)
+    if (listId != kFactoryProgramListID || programIndex < 0 || programIndex >= client_->numPrograms() ||
+        name == nullptr)
         return vst3::kResultFalse;
-    widenText(name, client_->presetBank()->preset(programIndex)->name(), 128);
+    widenText(name, client_->programName(programIndex), 128);
     return vst3::kResultOk;
 }
 

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "plugkit/client/client.h"
-#include "plugkit/client/presetbank.h"
 #include "plugkit/core/fpcontrol.h"
 #include "plugkit/vst3/midiccparams.h"
 #include "plugkit/vst3/paramcurve.h"
@@ -119,7 +118,7 @@ void VST3Client::updateTimeInfo(const vst3::ProcessContext* context)
     timeInfo_.hostIsPlaying = (context->state & vst3::ProcessContext::kPlaying) != 0;
 }
 
-int VST3Client::presetIndexFromNormalized(double value) const
+int VST3Client::programIndexFromNormalized(double value) const
 {
     const double scaled = double(programSteps_ + 1) * value;
     if (!(scaled >= 0.0)) // negative or NaN: the first preset
@@ -131,7 +130,7 @@ int VST3Client::presetIndexFromNormalized(double value) const
 
 bool VST3Client::programStepsAreValid() const
 {
-    return programSteps_ >= 0 && programSteps_ < client_->presetBank()->numPresets();
+    return programSteps_ >= 0 && programSteps_ < client_->numPrograms();
 }
 
 void VST3Client::setParamValue(vst3::ParamID id, double value)
@@ -143,8 +142,9 @@ void VST3Client::setParamValue(vst3::ParamID id, double value)
     }
     if (id == kProgramChangeParamID)
     {
+        // The host is not told here: restartComponent is a main-thread call.
         if (programStepsAreValid())
-            client_->presetBank()->loadPresetFromHost(presetIndexFromNormalized(value));
+            client_->loadProgramFromHost(programIndexFromNormalized(value));
         return;
     }
     if (id == kBypassParamID)
@@ -255,6 +255,8 @@ void VST3Client::processBlocks(vst3::ProcessData& data, int numInputs, int numOu
 
     changedParams_.clearContents();
     changedValues_.clearContents();
+    constexpr size_t kNoProgramChange = ~size_t(0);
+    size_t programValues = kNoProgramChange; // first value of the program change
     if (data.inputParameterChanges != nullptr)
     {
         const vst3::int32 queues = data.inputParameterChanges->getParameterCount();
@@ -273,7 +275,10 @@ void VST3Client::processBlocks(vst3::ProcessData& data, int numInputs, int numOu
             changedValues_.resize(first + size_t(blocks) + 1); // keeps its capacity between calls
             sampleCurveAtBlockStarts(queue, getParamNormalized(id), blockLength, blocks,
                                      changedValues_.ptr() + first);
-            changedParams_.pushBack(ChangedParam{id, first});
+            if (id == kProgramChangeParamID)
+                programValues = first;
+            else
+                changedParams_.pushBack(ChangedParam{id, first});
         }
     }
 
@@ -284,10 +289,27 @@ void VST3Client::processBlocks(vst3::ProcessData& data, int numInputs, int numOu
         blockInputs_[size_t(c)] = inputPointers_[size_t(c)];
     for (int c = 0; c < numOutputs; ++c)
         blockOutputs_[size_t(c)] = outputPointers_[size_t(c)];
+    // A program change goes before the other values of a block: the program sets every
+    // parameter, and values sent with it for single parameters apply on top. It is applied at
+    // the first block and again only when the selection moves, since applying the same
+    // program again would undo those values.
+    int appliedProgram = -1;
+    const auto changeProgram = [&](int k) {
+        if (programValues == kNoProgramChange)
+            return;
+        const double value = changedValues_[programValues + size_t(k)];
+        const int program = programIndexFromNormalized(value);
+        if (program == appliedProgram)
+            return;
+        appliedProgram = program;
+        setParamValue(kProgramChangeParamID, value);
+    };
+
     int remaining = frames;
     for (int k = 0; k < blocks; ++k)
     {
         const int length = remaining < blockLength ? remaining : blockLength;
+        changeProgram(k);
         for (const ChangedParam& p : changedParams_)
             setParamValue(p.id, changedValues_[p.firstValue + size_t(k)]);
         if (bypass_.load(std::memory_order_relaxed))
@@ -309,6 +331,7 @@ void VST3Client::processBlocks(vst3::ProcessData& data, int numInputs, int numOu
         timeInfo_.timeInSamples += length;
         remaining -= length;
     }
+    changeProgram(blocks);
     for (const ChangedParam& p : changedParams_)
         setParamValue(p.id, changedValues_[p.firstValue + size_t(blocks)]);
 }

@@ -320,6 +320,68 @@ TEST_F(ParameterEditTest, GUISettersReportTheNormalisedValue)
     EXPECT_FLOAT_EQ(host.calls[1].value, 2.0f / 3.0f);
 }
 
+// A plain value set on the host's behalf lands where the editor's setter puts it (clamped the
+// same way) but reaches only the listeners; while an edit is open it is refused.
+TEST_F(ParameterEditTest, PlainHostSettersStoreLikeTheGUIAndTellOnlyListeners)
+{
+    auto* f = parameterCast<FloatParameter>(client.param(0)); // 0 .. 10
+    auto* b = parameterCast<BoolParameter>(client.param(1));
+    auto* i = parameterCast<IntegerParameter>(client.param(2)); // 0 .. 3
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(i, nullptr);
+    struct Case
+    {
+        double floatIn, floatOut;
+        int intIn, intOut;
+        bool boolIn;
+    };
+    const Case cases[] = {
+        {7.25, 7.25, 2, 2, false}, {12.5, 10.0, 5, 3, true}, {-1.0, 0.0, -2, 0, false},
+        {std::nan(""), 0.0, 3, 3, true}, // NaN clamps to the minimum, as from the editor
+    };
+    RecordingListener lf(&log, 0), lb(&log, 1), li(&log, 2);
+    f->addListener(&lf);
+    b->addListener(&lb);
+    i->addListener(&li);
+    for (const Case& c : cases)
+    {
+        log.clear();
+        f->setPlainFromHost(c.floatIn);
+        b->setPlainFromHost(c.boolIn);
+        i->setPlainFromHost(c.intIn);
+        EXPECT_EQ(f->value(), c.floatOut) << c.floatIn;
+        EXPECT_EQ(b->value(), c.boolIn);
+        EXPECT_EQ(i->value(), c.intOut) << c.intIn;
+        EXPECT_EQ(log, (std::vector<std::string>{"C0", "C1", "C2"}));
+    }
+    EXPECT_TRUE(host.calls.empty()) << "nothing goes back to the host";
+
+    // Refused while the editor edits; the editor's setter stores the same plain values.
+    for (Parameter* p : {client.param(0), client.param(1), client.param(2)})
+        p->beginParamEdit();
+    log.clear();
+    f->setPlainFromHost(1.0);
+    b->setPlainFromHost(false);
+    i->setPlainFromHost(0);
+    EXPECT_EQ(f->value(), 0.0);
+    EXPECT_TRUE(b->value());
+    EXPECT_EQ(i->value(), 3);
+    EXPECT_TRUE(log.empty());
+    for (const Case& c : cases)
+    {
+        f->setFromGUI(c.floatIn);
+        i->setFromGUI(c.intIn);
+        EXPECT_EQ(f->value(), c.floatOut) << c.floatIn;
+        EXPECT_EQ(i->value(), c.intOut) << c.intIn;
+    }
+    for (Parameter* p : {client.param(0), client.param(1), client.param(2)})
+        p->endParamEdit();
+    f->removeListener(&lf);
+    b->removeListener(&lb);
+    i->removeListener(&li);
+}
+
 TEST(ParameterListeners, RemovingTheMiddleOfThreeMovesTheLastIntoItsPlace)
 {
     BoolParameter p(0, "B", false);

@@ -1,10 +1,12 @@
 // The audio thread processes while the main thread changes parameters from the controller and
-// saves and loads state. Run under ThreadSanitizer by scripts/test.d/20-tsan.sh.
+// saves and loads state; both choose programs now and then. Run under ThreadSanitizer by
+// scripts/test.d/20-tsan.sh.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
+#include <string>
 #include <thread>
 
 #include "engine/main.h"
@@ -19,7 +21,10 @@ using vellox::VelloxClient;
 TEST(VST3ClientConcurrent, ProcessWhileTheControllerEditsAndStateMoves)
 {
     Instance<VelloxClient> i;
+    ComponentHandler handler;
+    i.vst->setComponentHandler(&handler);
     i.prepare(48000.0, 256);
+    handler.calls.clear();
     MemoryStream saved;
     ASSERT_EQ(v::kResultOk, i.component()->getState(&saved));
 
@@ -37,6 +42,8 @@ TEST(VST3ClientConcurrent, ProcessWhileTheControllerEditsAndStateMoves)
             changes.queues.push_back(ParamQueue(21, {{0, (block % 10) / 10.0}, {255, 0.5}}));
             changes.queues.push_back(ParamQueue(4, {{128, (block % 7) / 7.0}}));
             changes.queues.push_back(ParamQueue(plugkit::kBypassParamID, {{0, block % 50 < 5 ? 1.0 : 0.0}}));
+            if (block % 13 == 0)
+                changes.queues.push_back(ParamQueue(plugkit::kProgramChangeParamID, {{0, (block % 18) / 17.0}}));
             i.process(256, &changes);
         }
         audioDone = true;
@@ -53,6 +60,8 @@ TEST(VST3ClientConcurrent, ProcessWhileTheControllerEditsAndStateMoves)
         i.component()->getState(&stream);
         saved.position = 0;
         i.component()->setState(&saved);
+        if (round % 5 == 0)
+            i.vst->setParamNormalized(plugkit::kProgramChangeParamID, (round % 18) / 17.0);
         ++round;
         mainRounds.store(round);
     }
@@ -64,6 +73,10 @@ TEST(VST3ClientConcurrent, ProcessWhileTheControllerEditsAndStateMoves)
     MemoryStream final;
     EXPECT_EQ(v::kResultOk, i.component()->getState(&final));
     EXPECT_EQ(122u, final.bytes.size());
+    // Only the main thread's program changes told the host, and only that values changed.
+    EXPECT_FALSE(handler.calls.empty());
+    for (const std::string& call : handler.calls)
+        EXPECT_EQ("restart 4", call);
 }
 
 } // namespace

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
+#include "engine/factorypresets.h"
 #include "engine/main.h"
+#include "plugkit/client/presetbank.h"
 #include "plugkit/vst3/instance.h"
 #include "plugkit/vst3/recordingclient.h"
 
@@ -275,6 +278,96 @@ TEST(VST3Processor, ProgramChangeSelectsAPresetOnTheAudioThread)
     i.process(64, &changes);
     EXPECT_EQ(1.0, i.vst->getParamNormalized(plugkit::kProgramChangeParamID));
     EXPECT_NEAR(0.9, i.vst->getParamNormalized(3), 1e-6);
+}
+
+// A client with three programs of its own (the bank keeps one preset): program k sets every
+// parameter to k / 2 and is recorded.
+class ProgramClient : public RecordingClient
+{
+public:
+    int numPrograms() override { return 3; }
+    const char* programName(int index) override
+    {
+        static const char* const kNames[3] = {"Zero", "One", "Two"};
+        return kNames[index];
+    }
+    void loadProgramFromHost(int index) override
+    {
+        loaded.push_back(index);
+        for (int p = 0; p < numParams(); ++p)
+            param(p)->setFromHost(index / 2.0);
+        current = index;
+    }
+    int currentProgram() override { return current; }
+
+    std::vector<int> loaded;
+    int current = 0;
+};
+
+// In each block the program goes first, so values sent for single parameters apply on top of
+// it; a program is applied once, and again only when the selection moves. Nothing is said to
+// the host from the audio thread.
+TEST(VST3Processor, ProgramChangesGoFirstAndOnceUntilTheSelectionMoves)
+{
+    Instance<ProgramClient> i;
+    ComponentHandler handler;
+    i.vst->setComponentHandler(&handler);
+    i.prepare(44100.0, 2048);
+    handler.calls.clear();
+
+    ParameterChanges changes;
+    changes.queues.push_back(ParamQueue(4, {{0, 0.25}})); // before the program in the host's order
+    // Block starts 0, 512, 1024 and the end read 0, 0.73, 1, 1: programs 0, 2, 2, 2.
+    changes.queues.push_back(ParamQueue(plugkit::kProgramChangeParamID, {{0, 0.0}, {700, 1.0}}));
+    i.process(1300, &changes);
+    EXPECT_EQ((std::vector<int>{0, 2}), i.client->loaded);
+    ASSERT_EQ(3u, i.client->calls.size());
+    for (const ProcessCall& call : i.client->calls)
+        EXPECT_FLOAT_EQ(0.25f, float(call.param4));
+    EXPECT_FLOAT_EQ(0.25f, float(i.vst->getParamNormalized(4)));
+    EXPECT_EQ(1.0, i.vst->getParamNormalized(0)); // program 2 without a value of its own
+    EXPECT_EQ(1.0, i.vst->getParamNormalized(plugkit::kProgramChangeParamID));
+    EXPECT_EQ(0, i.client->presetBank()->currentPresetIndex());
+
+    // Chosen again in a later buffer, the program is applied again.
+    ParameterChanges again;
+    again.queues.push_back(ParamQueue(plugkit::kProgramChangeParamID, {{0, 1.0}}));
+    i.process(64, &again);
+    EXPECT_EQ((std::vector<int>{0, 2, 2}), i.client->loaded);
+    EXPECT_EQ(1.0, i.vst->getParamNormalized(4));
+    EXPECT_TRUE(handler.calls.empty());
+}
+
+TEST(VST3Processor, VelloxProgramChangeWithAudioAppliesTheFactoryRow)
+{
+    Instance<VelloxClient> i;
+    ComponentHandler handler;
+    i.vst->setComponentHandler(&handler);
+    i.prepare(48000.0, 512);
+    handler.calls.clear();
+    VelloxClient* menu = plugkit::mallocNew<VelloxClient>();
+    const int buzz = vellox::findFactoryPreset("BUZZ");
+    vellox::applyFactoryPreset(*menu, buzz, vellox::PresetSetting::EditorEdits);
+
+    ParameterChanges changes;
+    changes.queues.push_back(ParamQueue(plugkit::kProgramChangeParamID, {{0, buzz / 17.0}}));
+    i.process(512, &changes);
+    for (int p = 0; p < 23; ++p)
+        EXPECT_EQ(menu->param(p)->getNormalized(), i.vst->getParamNormalized(v::ParamID(p)))
+            << menu->param(p)->name();
+    EXPECT_TRUE(handler.calls.empty()) << "no host call from the audio thread";
+    plugkit::destroyFree(menu);
+
+    // "Presets" sent alone moves nothing else.
+    std::vector<double> before;
+    for (int p = 0; p < 23; ++p)
+        before.push_back(i.vst->getParamNormalized(v::ParamID(p)));
+    ParameterChanges presetsOnly;
+    presetsOnly.queues.push_back(ParamQueue(vellox::paramPresets, {{0, 1.0}}));
+    i.process(512, &presetsOnly);
+    EXPECT_EQ(1.0, i.vst->getParamNormalized(vellox::paramPresets));
+    for (int p = 1; p < 23; ++p)
+        EXPECT_EQ(before[size_t(p)], i.vst->getParamNormalized(v::ParamID(p))) << i.client->param(p)->name();
 }
 
 TEST(VST3Processor, VSTHostSendsListPositions)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/factorypresets.h"
 #include "engine/main.h"
 #include "plugkit/vst3/instance.h"
 
@@ -53,6 +54,34 @@ TEST(VST3State, RoundTripRestoresEveryValueAndBypass)
     MemoryStream again;
     ASSERT_EQ(v::kResultOk, b.component()->getState(&again));
     EXPECT_EQ(saved.bytes, again.bytes);
+}
+
+// An offline host may send the program change with audio only and save right after: the state
+// holds the preset's values (the chunk's layout and its bank index stay as they were), and a
+// second instance reopens with them.
+TEST(VST3State, AProgramChosenWithAudioIsInTheStateSavedAfterIt)
+{
+    Instance<VelloxClient> a;
+    a.prepare(44100.0, 512);
+    const int voice = vellox::findFactoryPreset("VOICE");
+    ParameterChanges changes;
+    changes.queues.push_back(ParamQueue(plugkit::kProgramChangeParamID, {{0, voice / 17.0}}));
+    a.process(256, &changes);
+    MemoryStream saved;
+    ASSERT_EQ(v::kResultOk, a.component()->getState(&saved));
+    ASSERT_EQ(2u + 120u, saved.bytes.size());
+    EXPECT_EQ(0, saved.bytes[2 + 16]); // the bank's preset index
+
+    VelloxClient* menu = plugkit::mallocNew<VelloxClient>();
+    vellox::applyFactoryPreset(*menu, voice, vellox::PresetSetting::EditorEdits);
+    Instance<VelloxClient> b;
+    saved.position = 0;
+    ASSERT_EQ(v::kResultOk, b.component()->setState(&saved));
+    for (v::ParamID id = 0; id < 23; ++id)
+        EXPECT_FLOAT_EQ(float(menu->param(int(id))->getNormalized()), float(b.vst->getParamNormalized(id)))
+            << menu->param(int(id))->name();
+    EXPECT_DOUBLE_EQ(voice / 17.0, b.vst->getParamNormalized(plugkit::kProgramChangeParamID));
+    plugkit::destroyFree(menu);
 }
 
 TEST(VST3State, RefusesAStreamOfAnotherFormat)
