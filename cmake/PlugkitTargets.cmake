@@ -6,8 +6,15 @@ function(plugkit_plugin_code target)
     VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
+# The test folders the Windows build runs: the audio side of the plug-in. The editor's areas
+# are built and tested on Linux and macOS only.
+set(PLUGKIT_WINDOWS_TEST_FOLDERS plugkit/core plugkit/client plugkit/dsp plugkit/vst3 engine)
+
 # One test executable per folder of tests/: every *_test.cpp in it.
 function(plugkit_add_test_folder folder)
+  if(WIN32 AND NOT folder IN_LIST PLUGKIT_WINDOWS_TEST_FOLDERS)
+    return()
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_test.cpp)
   if(NOT sources)
     return()
@@ -18,7 +25,20 @@ function(plugkit_add_test_folder folder)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   # Same object model as the code under test: test doubles subclass framework classes.
   target_compile_options(${name} PRIVATE -fno-rtti)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    PROPERTIES LABELS "unit")
+  plugkit_register_gtest(${name} "unit")
+endfunction()
+
+# Registers a GoogleTest executable with ctest. Natively each test is its own ctest test. A
+# cross-built program runs whole, once, through the emulator (Wine): starting it for each
+# test would cost more than the tests.
+function(plugkit_register_gtest target label)
+  if(CMAKE_CROSSCOMPILING)
+    add_test(NAME ${target} COMMAND ${target} --gtest_brief=1
+             WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    set_tests_properties(${target} PROPERTIES LABELS "${label}")
+  else()
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+      PROPERTIES LABELS "${label}")
+  endif()
 endfunction()

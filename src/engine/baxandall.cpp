@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "engine/distortion.h"
@@ -82,7 +83,8 @@ float exciterGain(float value)
 using D4 = double __attribute__((vector_size(32)));
 using F4 = float __attribute__((vector_size(16)));
 using F8 = float __attribute__((vector_size(32)));
-using L4 = long __attribute__((vector_size(32))); // lane masks: all ones or zero
+// Lane masks, all ones or zero: 64-bit lanes (not long, which is 32 bits on Windows).
+using L4 = int64_t __attribute__((vector_size(32)));
 using I4 = int __attribute__((vector_size(16)));
 using I8 = int __attribute__((vector_size(32)));
 using D2 = double __attribute__((vector_size(16)));
@@ -96,7 +98,7 @@ using D2 = double __attribute__((vector_size(16)));
 
 VELLOX_LANES D4 magnitude(const D4& v)
 {
-    return reinterpret_cast<D4>(reinterpret_cast<L4>(v) & 0x7FFFFFFFFFFFFFFFL);
+    return reinterpret_cast<D4>(reinterpret_cast<L4>(v) & INT64_C(0x7FFFFFFFFFFFFFFF));
 }
 
 // Bit i set when lane i of the mask is set.
@@ -206,7 +208,7 @@ VELLOX_LANES D4 sine4(const D4& x)
     // (where the midpoint below is closer).
     const D4 a = magnitude(x);
     const L4 inRange = (a <= kSineMax) & ((a >= kSineMin) | (a == 0.0));
-    const D4 binade = reinterpret_cast<D4>(reinterpret_cast<L4>(hi) & 0x7FF0000000000000L);
+    const D4 binade = reinterpret_cast<D4>(reinterpret_cast<L4>(hi) & INT64_C(0x7FF0000000000000));
     const L4 nearMidpoint = magnitude(lo) > binade * (15.0 / 32.0 * 0x1p-52);
     const I4 powerOfTwo = ((highWords(hi) & 0x000FFFFF) == 0) & (lowWords(hi) == 0);
     const int lanes = laneBits(~inRange | nearMidpoint) |
@@ -272,7 +274,7 @@ VELLOX_LANES F4 arcsine4(const D4& sum)
     const D4 r = t + t * (z * p);
     const D4 folded = upper ? std::numbers::pi / 2.0 - (r + r) : r;
     const D4 approx = reinterpret_cast<D4>(reinterpret_cast<L4>(folded) |
-                                           (reinterpret_cast<L4>(s) & static_cast<long>(0x8000000000000000UL)));
+                                           (reinterpret_cast<L4>(s) & INT64_MIN));
     F4 result = __builtin_convertvector(approx, F4);
 
     const I4 offset = (lowWords(approx) & 0x1FFFFFFF) - (0x10000000 - kMidpointWindow);

@@ -1,18 +1,22 @@
 // The module's exported functions: the factory for Vellox's client, and the load / unload
-// hooks of each platform (all of them do nothing and report success).
+// hooks of the platform it is built for (all of them do nothing and report success).
 
 #include "engine/main.h"
 #include "plugkit/vst3/abi/ipluginfactory.h"
 #include "plugkit/vst3/pluginentry.h"
 
+#if defined(_WIN32)
+#define VELLOX_EXPORT extern "C" __declspec(dllexport)
+#else
 #define VELLOX_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 VELLOX_EXPORT plugkit::vst3::IPluginFactory* PLUGKIT_VST3_CALL GetPluginFactory()
 {
     return plugkit::GetPluginFactoryInternal<vellox::VelloxClient>();
 }
 
-// Windows.
+// Windows (and, to keep one export list for the ELF and Mach-O builds, the others too).
 VELLOX_EXPORT bool InitDll()
 {
     return true;
@@ -22,6 +26,8 @@ VELLOX_EXPORT bool ExitDll()
 {
     return true;
 }
+
+#if !defined(_WIN32)
 
 // macOS: the argument is the bundle's CFBundleRef.
 VELLOX_EXPORT bool bundleEntry(void*)
@@ -44,3 +50,5 @@ VELLOX_EXPORT bool ModuleExit()
 {
     return true;
 }
+
+#endif

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 #include "engine/baxandall.h"
@@ -50,8 +51,8 @@ Stereo signal(int frames, int offset, float amplitude = 0.5f)
     for (int i = 0; i < frames; ++i)
     {
         const double t = double(offset + i) / kRate;
-        s.left[size_t(i)] = amplitude * float(std::sin(2 * M_PI * 220.0 * t));
-        s.right[size_t(i)] = amplitude * float(std::sin(2 * M_PI * 3300.0 * t + 0.3));
+        s.left[size_t(i)] = amplitude * float(std::sin(2 * std::numbers::pi * 220.0 * t));
+        s.right[size_t(i)] = amplitude * float(std::sin(2 * std::numbers::pi * 3300.0 * t + 0.3));
     }
     return s;
 }

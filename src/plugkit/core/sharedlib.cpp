@@ -2,10 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <dlfcn.h>
 
 #include "plugkit/core/fatal.h"
 #include "plugkit/core/memory.h"
+#include "plugkit/core/systemlibrary.h"
 
 namespace plugkit
 {
@@ -18,7 +18,7 @@ void SharedLibLoader::load()
 {
     if (libraryPath_ == nullptr)
         fatalError("no library path given");
-    handle_ = dlopen(libraryPath_, RTLD_NOW);
+    handle_ = openSystemLibrary(libraryPath_);
     if (handle_ == nullptr)
     {
         char message[512];
@@ -34,7 +34,7 @@ bool SharedLibLoader::tryLoad()
         return true;
     if (libraryPath_ == nullptr)
         return false;
-    handle_ = dlopen(libraryPath_, RTLD_NOW);
+    handle_ = openSystemLibrary(libraryPath_);
     if (handle_ == nullptr)
         return false;
     tolerant_ = true;
@@ -43,7 +43,7 @@ bool SharedLibLoader::tryLoad()
     tolerant_ = false;
     if (symbolMissing_)
     {
-        dlclose(handle_);
+        closeSystemLibrary(handle_);
         handle_ = nullptr;
         return false;
     }
@@ -54,7 +54,7 @@ void* SharedLibLoader::bindSymbol(const char* name)
 {
     if (handle_ == nullptr)
         fatalError("symbol bound before the library was opened");
-    void* address = dlsym(handle_, name);
+    void* address = findSystemLibrarySymbol(handle_, name);
     if (address == nullptr && tolerant_)
     {
         symbolMissing_ = true;

@@ -14,6 +14,7 @@ namespace plugkit
 class SharedLibLoader
 {
 public:
+    // The path (or bare library name) is UTF-8 on every system.
     explicit SharedLibLoader(const char* libraryPath);
     SharedLibLoader(const SharedLibLoader&) = delete;
     SharedLibLoader& operator=(const SharedLibLoader&) = delete;

@@ -1,17 +1,11 @@
 #include "plugkit/core/threadpool.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
-#if defined(__APPLE__)
-#include <sys/sysctl.h>
-#endif
-
-#include "plugkit/core/fatal.h"
 #include "plugkit/core/memory.h"
+#include "plugkit/core/systemthreads.h"
 #include "plugkit/core/vec.h"
 
 namespace plugkit
@@ -19,90 +13,13 @@ namespace plugkit
 
 struct ThreadPool::ThreadRecord
 {
-    pthread_t handle;
+    SystemThread* thread;
     ThreadPool* pool; // start context: the pool and this worker's index
     int index;
-    size_t stackSize;
 };
 
 namespace
 {
-
-void lockOrDie(pthread_mutex_t* m)
-{
-    if (pthread_mutex_lock(m) != 0)
-        fatalError("pthread_mutex_lock failed");
-}
-
-void unlockOrDie(pthread_mutex_t* m)
-{
-    if (pthread_mutex_unlock(m) != 0)
-        fatalError("pthread_mutex_unlock failed");
-}
-
-void waitOrDie(pthread_cond_t* c, pthread_mutex_t* m)
-{
-    if (pthread_cond_wait(c, m) != 0)
-        fatalError("pthread_cond_wait failed");
-}
-
-void signalOrDie(pthread_cond_t* c)
-{
-    if (pthread_cond_signal(c) != 0)
-        fatalError("pthread_cond_signal failed");
-}
-
-void broadcastOrDie(pthread_cond_t* c)
-{
-    if (pthread_cond_broadcast(c) != 0)
-        fatalError("pthread_cond_broadcast failed");
-}
-
-pthread_mutex_t* createLock()
-{
-    auto* m = static_cast<pthread_mutex_t*>(alignedMalloc(sizeof(pthread_mutex_t), 64));
-    if (pthread_mutex_init(m, nullptr) != 0)
-        fatalError("cannot create a mutex");
-    return m;
-}
-
-pthread_cond_t* createCondition()
-{
-    auto* c = static_cast<pthread_cond_t*>(alignedMalloc(sizeof(pthread_cond_t), 64));
-    if (pthread_cond_init(c, nullptr) != 0)
-        fatalError("cannot create a condition");
-    return c;
-}
-
-void destroyLock(pthread_mutex_t* m)
-{
-    if (pthread_mutex_destroy(m) != 0)
-        fatalError("pthread_mutex_destroy failed");
-    alignedFree(m, 64);
-}
-
-void destroyCondition(pthread_cond_t* c)
-{
-    if (pthread_cond_destroy(c) != 0)
-        fatalError("pthread_cond_destroy failed");
-    alignedFree(c, 64);
-}
-
-// Whole /proc/cpuinfo as zero-terminated text (its size is not known in advance), or null.
-char* readCpuinfo()
-{
-    FILE* f = std::fopen("/proc/cpuinfo", "r");
-    if (f == nullptr)
-        return nullptr;
-    Vec<char> text;
-    char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof(chunk), f)) > 0)
-        text.pushBack(chunk, got);
-    std::fclose(f);
-    text.pushBack('\0');
-    return stringDup(text.ptr());
-}
 
 // Trims blanks on both ends of [begin, end).
 void trim(const char*& begin, const char*& end)
@@ -176,22 +93,7 @@ int countPhysicalCoresInCpuinfo(const char* text)
 
 int physicalCoreCount()
 {
-#if defined(__APPLE__)
-    int cores = 0;
-    size_t size = sizeof(cores);
-    if (sysctlbyname("machdep.cpu.core_count", &cores, &size, nullptr, 0) == 0 && cores > 0)
-        return cores;
-#else
-    if (char* text = readCpuinfo())
-    {
-        int cores = countPhysicalCoresInCpuinfo(text);
-        std::free(text);
-        if (cores > 0)
-            return cores;
-    }
-#endif
-    long online = sysconf(_SC_NPROCESSORS_ONLN);
-    return online > 0 ? static_cast<int>(online) : 1;
+    return systemPhysicalCoreCount();
 }
 
 int threadPoolSize(int requested, int maximum, int cores)
@@ -204,10 +106,10 @@ int threadPoolSize(int requested, int maximum, int cores)
 
 ThreadPool::ThreadPool(int numThreads, int maxThreads, size_t stackSize)
 {
-    workLock_ = createLock();
-    workCondition_ = createCondition();
-    finishLock_ = createLock();
-    finishCondition_ = createCondition();
+    workLock_ = createSystemLock();
+    workCondition_ = createSystemCondition();
+    finishLock_ = createSystemLock();
+    finishCondition_ = createSystemCondition();
 
     workerCount_ = threadPoolSize(numThreads, maxThreads, numThreads > 0 ? 0 : physicalCoreCount());
     workers_ = static_cast<ThreadRecord*>(safeMalloc(sizeof(ThreadRecord) * size_t(workerCount_)));
@@ -216,67 +118,57 @@ ThreadPool::ThreadPool(int numThreads, int maxThreads, size_t stackSize)
         ThreadRecord& w = workers_[i];
         w.pool = this;
         w.index = i;
-        w.stackSize = stackSize;
-        pthread_attr_t attr;
-        if (pthread_attr_init(&attr) != 0)
-            fatalError("pthread_attr_init failed");
-        if (stackSize != 0 && pthread_attr_setstacksize(&attr, stackSize) != 0)
-            fatalError("cannot set the worker stack size");
-        if (pthread_create(&w.handle, &attr, &ThreadPool::workerMain, &w) != 0)
-            fatalError("cannot start a worker thread");
-        pthread_attr_destroy(&attr);
+        w.thread = startSystemThread(&ThreadPool::workerMain, &w, stackSize);
     }
 }
 
 ThreadPool::~ThreadPool()
 {
-    lockOrDie(workLock_);
+    lockSystemLock(workLock_);
     stopping_ = true;
-    unlockOrDie(workLock_);
-    broadcastOrDie(workCondition_);
+    unlockSystemLock(workLock_);
+    broadcastSystemCondition(workCondition_);
     for (int i = 0; i < workerCount_; ++i)
-        if (pthread_join(workers_[i].handle, nullptr) != 0)
-            fatalError("pthread_join failed");
+        joinSystemThread(workers_[i].thread);
     std::free(workers_);
-    destroyLock(workLock_);
-    destroyCondition(workCondition_);
-    destroyLock(finishLock_);
-    destroyCondition(finishCondition_);
+    destroySystemLock(workLock_);
+    destroySystemCondition(workCondition_);
+    destroySystemLock(finishLock_);
+    destroySystemCondition(finishCondition_);
 }
 
-void* ThreadPool::workerMain(void* record)
+void ThreadPool::workerMain(void* record)
 {
     auto* w = static_cast<ThreadRecord*>(record);
     w->pool->workerLoop(w->index);
-    return nullptr;
 }
 
 void ThreadPool::workerLoop(int threadIndex)
 {
-    lockOrDie(workLock_);
+    lockSystemLock(workLock_);
     for (;;)
     {
         while (nextWorkItem_ >= taskCount_)
         {
             if (stopping_)
             {
-                unlockOrDie(workLock_);
+                unlockSystemLock(workLock_);
                 return;
             }
-            waitOrDie(workCondition_, workLock_);
+            waitSystemCondition(workCondition_, workLock_);
         }
         int item = nextWorkItem_++;
         ThreadPoolTask task = task_;
-        unlockOrDie(workLock_);
+        unlockSystemLock(workLock_);
 
         task(item, threadIndex);
 
-        lockOrDie(finishLock_);
+        lockSystemLock(finishLock_);
         ++finishedCount_;
-        unlockOrDie(finishLock_);
-        signalOrDie(finishCondition_);
+        unlockSystemLock(finishLock_);
+        signalSystemCondition(finishCondition_);
 
-        lockOrDie(workLock_);
+        lockSystemLock(workLock_);
     }
 }
 
@@ -295,22 +187,22 @@ void ThreadPool::parallelForAsync(int count, ThreadPoolTask task)
 {
     if (count <= 0)
         return;
-    lockOrDie(workLock_);
+    lockSystemLock(workLock_);
     task_ = task;
     taskCount_ = count;
     nextWorkItem_ = 0;
     // Every increment of the previous loop was seen by its waitForCompletion, which ran on
     // this thread, so nothing else touches the counter now.
     finishedCount_ = 0;
-    unlockOrDie(workLock_);
+    unlockSystemLock(workLock_);
     if (workerCount_ > count)
     {
         for (int i = 0; i < count; ++i)
-            signalOrDie(workCondition_);
+            signalSystemCondition(workCondition_);
     }
     else
     {
-        broadcastOrDie(workCondition_);
+        broadcastSystemCondition(workCondition_);
     }
     pending_ = true;
 }
@@ -319,10 +211,10 @@ void ThreadPool::waitForCompletion()
 {
     if (!pending_)
         return;
-    lockOrDie(finishLock_);
+    lockSystemLock(finishLock_);
     while (finishedCount_ < taskCount_)
-        waitOrDie(finishCondition_, finishLock_);
-    unlockOrDie(finishLock_);
+        waitSystemCondition(finishCondition_, finishLock_);
+    unlockSystemLock(finishLock_);
     pending_ = false;
 }
 

@@ -4,11 +4,13 @@
 // The editor owns one pool for its renderer; the calling thread waits while it runs.
 
 #include <cstddef>
-#include <pthread.h>
 #include <type_traits>
 
 namespace plugkit
 {
+
+struct SystemLock;
+struct SystemCondition;
 
 // Non-owning reference to a callable task(workItem, threadIndex). The callable must outlive
 // every use of the reference: for parallelForAsync, until waitForCompletion returns.
@@ -68,16 +70,16 @@ public:
 
 private:
     struct ThreadRecord;
-    static void* workerMain(void* record);
+    static void workerMain(void* record);
     void workerLoop(int threadIndex);
 
     int workerCount_ = 0;
     ThreadRecord* workers_ = nullptr;
     // Each 64-byte aligned on its own, so the two sides do not share a cache line.
-    pthread_mutex_t* workLock_ = nullptr;
-    pthread_cond_t* workCondition_ = nullptr;
-    pthread_mutex_t* finishLock_ = nullptr;
-    pthread_cond_t* finishCondition_ = nullptr;
+    SystemLock* workLock_ = nullptr;
+    SystemCondition* workCondition_ = nullptr;
+    SystemLock* finishLock_ = nullptr;
+    SystemCondition* finishCondition_ = nullptr;
     ThreadPoolTask task_;
     int taskCount_ = 0;
     int nextWorkItem_ = 0;
@@ -87,7 +89,8 @@ private:
 };
 
 // Number of physical cores: "machdep.cpu.core_count" on macOS; on Linux the distinct
-// (physical id, core id) pairs of /proc/cpuinfo, else the online processors. At least 1.
+// (physical id, core id) pairs of /proc/cpuinfo, else the online processors; on Windows the
+// processor cores GetLogicalProcessorInformation lists. At least 1.
 int physicalCoreCount();
 
 // Distinct (physical id, core id) pairs in the text of /proc/cpuinfo; 0 when the text does

@@ -12,6 +12,17 @@ namespace
 
 constexpr long double kPiExtended = 3.141592653589793238462643383279502884L;
 
+// 10^x in extended precision. MinGW-w64's C library has no exp10l; its powl stands in (the
+// coefficients are rounded to single precision, far above either's error).
+long double exp10Extended(long double x)
+{
+#if defined(_WIN32)
+    return powl(10.0L, x);
+#else
+    return exp10l(x);
+#endif
+}
+
 // Divides by a0 and rounds each coefficient to single precision. The raw values arrive in
 // whichever precision their formula was evaluated in (long double where A enters).
 BiquadCoefficients normalise(long double b0, long double b1, long double b2, long double a0,
@@ -43,7 +54,7 @@ BiquadCoefficients normalise(double b0, double b1, double b2, double a0, double 
 BiquadCoefficients generateBiquad(BiquadType type, double frequency, double sampleRate,
                                   double gainDB, double quality)
 {
-    const long double A = exp10l(static_cast<long double>(gainDB) / 40.0L);
+    const long double A = exp10Extended(static_cast<long double>(gainDB) / 40.0L);
     const double w0 = static_cast<double>(2.0L * kPiExtended * static_cast<long double>(frequency) /
                                           static_cast<long double>(sampleRate));
     const double c = std::cos(w0);
