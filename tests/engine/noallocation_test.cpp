@@ -1,6 +1,6 @@
 // Steady-state processing allocates nothing: the C allocator of this test program counts the
-// calls made while a block is processed. (Sanitizer builds bring their own allocator, so the
-// check runs in the plain build only.)
+// calls made while a block is processed. (Sanitizer builds bring their own allocator, and only
+// glibc's can be wrapped this way, so the check runs in the plain glibc build only.)
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -20,6 +20,9 @@
     __has_feature(memory_sanitizer)
 #define VELLOX_COUNTS_ALLOCATIONS 0
 #endif
+#endif
+#if !defined(VELLOX_COUNTS_ALLOCATIONS) && !defined(__GLIBC__)
+#define VELLOX_COUNTS_ALLOCATIONS 0 // e.g. Windows: malloc is bound to the C runtime's DLL
 #endif
 #ifndef VELLOX_COUNTS_ALLOCATIONS
 #define VELLOX_COUNTS_ALLOCATIONS 1
@@ -79,7 +82,7 @@ using namespace vellox;
 TEST(NoAllocation, SteadyStateProcessingAtEverySetting)
 {
 #if !VELLOX_COUNTS_ALLOCATIONS
-    GTEST_SKIP() << "the sanitizer's allocator cannot be counted";
+    GTEST_SKIP() << "this build's allocator cannot be counted";
 #else
     for (int texture = 0; texture < 4; ++texture)
     {
@@ -122,7 +125,7 @@ TEST(NoAllocation, SteadyStateProcessingAtEverySetting)
 TEST(NoAllocation, ProgramChangesBetweenBlocks)
 {
 #if !VELLOX_COUNTS_ALLOCATIONS
-    GTEST_SKIP() << "the sanitizer's allocator cannot be counted";
+    GTEST_SKIP() << "this build's allocator cannot be counted";
 #else
     VelloxClient c;
     c.resetFromHost(48000.0, 512, 2, 2);

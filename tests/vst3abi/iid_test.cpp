@@ -68,6 +68,18 @@ TEST(VST3InterfaceIDs, WordsAreBigEndianOutsideWindows)
                                         0x92, 0x8E, 0xBB, 0xEE, 0x25, 0x69, 0x78, 0x02};
     EXPECT_EQ(0, std::memcmp(ours::IComponent::iid.bytes, expected, 16));
 }
+#else
+// Windows keeps COM's GUID layout: the first word and the two halves of the second
+// little-endian, the last two words big-endian.
+TEST(VST3InterfaceIDs, WordsFollowTheCOMLayoutOnWindows)
+{
+    const unsigned char expected[16] = {0x31, 0xFF, 0x31, 0xE8, 0xD5, 0xF2, 0x01, 0x43,
+                                        0x92, 0x8E, 0xBB, 0xEE, 0x25, 0x69, 0x78, 0x02};
+    EXPECT_EQ(0, std::memcmp(ours::IComponent::iid.bytes, expected, 16));
+    // FUnknown is COM's IUnknown, {00000000-0000-0000-C000-000000000046}.
+    const unsigned char unknown[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
+    EXPECT_EQ(0, std::memcmp(ours::FUnknown::iid.bytes, unknown, 16));
+}
 #endif
 
 TEST(VST3InterfaceIDs, SameIDRefusesNull)
@@ -90,6 +102,10 @@ TEST(VST3ResultCodes, MatchThePublishedValues)
     EXPECT_EQ(-1, ours::kNoInterface);
     EXPECT_EQ(2, ours::kInvalidArgument);
     EXPECT_EQ(3, ours::kNotImplemented);
+#else
+    EXPECT_EQ(int32_t(0x80004002u), ours::kNoInterface); // E_NOINTERFACE
+    EXPECT_EQ(int32_t(0x80070057u), ours::kInvalidArgument); // E_INVALIDARG
+    EXPECT_EQ(int32_t(0x80004001u), ours::kNotImplemented); // E_NOTIMPL
 #endif
 }
 

@@ -14,6 +14,15 @@
 namespace
 {
 
+// A published text field as UTF-16 (its unit is wchar_t on Windows, char16_t elsewhere).
+std::u16string text16(const sb::char16* text)
+{
+    std::u16string s;
+    for (; *text != 0; ++text)
+        s.push_back(static_cast<char16_t>(*text));
+    return s;
+}
+
 // A host-side stream built on the published declaration.
 struct PublishedStream : sb::IBStream
 {
@@ -73,7 +82,7 @@ TEST(VST3RealObjects, FactoryAndInstanceThroughThePublishedTypes)
     EXPECT_STREQ("Fx|Dynamics", info.subCategories);
     sb::PClassInfoW wide;
     ASSERT_EQ(sb::kResultOk, factory->getClassInfoUnicode(0, &wide));
-    EXPECT_EQ(u"Vellox-Vizu", std::u16string(wide.name));
+    EXPECT_EQ(u"Vellox-Vizu", text16(wide.name));
 
     sv::IComponent* component = nullptr;
     ASSERT_EQ(sb::kResultOk, factory->createInstance(info.cid, sv::IComponent_iid,
@@ -92,10 +101,10 @@ TEST(VST3RealObjects, FactoryAndInstanceThroughThePublishedTypes)
     sv::ParameterInfo p;
     ASSERT_EQ(sb::kResultOk, controller->getParameterInfo(3, p));
     EXPECT_EQ(1u, p.id);
-    EXPECT_EQ(u"Input gain", std::u16string(p.title));
+    EXPECT_EQ(u"Input gain", text16(p.title));
     sv::ProgramListInfo list;
     ASSERT_EQ(sb::kResultOk, units->getProgramListInfo(0, list));
-    EXPECT_EQ(u"Factory Presets", std::u16string(list.name));
+    EXPECT_EQ(u"Factory Presets", text16(list.name));
 
     sv::SpeakerArrangement stereo = sv::SpeakerArr::kStereo, mono = sv::SpeakerArr::kMono;
     EXPECT_EQ(sb::kResultFalse, processor->setBusArrangements(&mono, 1, &mono, 1));

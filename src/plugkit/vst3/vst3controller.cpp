@@ -220,7 +220,8 @@ vst3::tresult VST3Client::setComponentHandler(vst3::IComponentHandler* handler)
 
 vst3::IPlugView* VST3Client::createView(vst3::FIDString name)
 {
-    if (!client_->pluginInfo().hasGUI || name == nullptr || std::strcmp(name, vst3::kViewTypeEditor) != 0)
+    if (!kHasEditorView || !client_->pluginInfo().hasGUI || name == nullptr ||
+        std::strcmp(name, vst3::kViewTypeEditor) != 0)
         return nullptr;
     return mallocNew<PlugkitView>(this);
 }

@@ -39,7 +39,14 @@ TEST(ThreadPool, CountsPhysicalCoresNotHardwareThreads)
                                           "processor : 1\nphysical id : 0\n"),
               0);
     EXPECT_EQ(countPhysicalCoresInCpuinfo(""), 0);
+
+    // The system's own count: a core counts once, whatever else the system lists (hardware
+    // threads, caches, packages).
     EXPECT_GE(physicalCoreCount(), 1);
+    if (std::thread::hardware_concurrency() > 0)
+    {
+        EXPECT_LE(unsigned(physicalCoreCount()), std::thread::hardware_concurrency());
+    }
 }
 
 TEST(ThreadPool, EditorPoolRunsMinOfCoresAndThree)

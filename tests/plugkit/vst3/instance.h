@@ -9,6 +9,7 @@
 #include "plugkit/vst3/abi/iaudioprocessor.h"
 #include "plugkit/vst3/abi/processcontext.h"
 #include "plugkit/vst3/abi/speakers.h"
+#include "plugkit/vst3/plugkitview.h"
 #include "plugkit/vst3/vst3client.h"
 #include "plugkit/vst3/hostcommand.h"
 #include "plugkit/vst3/hostdoubles.h"
@@ -36,6 +37,16 @@ public:
     }
     Instance(const Instance&) = delete;
     Instance& operator=(const Instance&) = delete;
+
+    // The editor view a host gets from createView("editor"). Where the platform has no editor
+    // window (kHasEditorView false) createView gives none, and the view's own behaviour is
+    // driven on one made directly.
+    v::IPlugView* editorView()
+    {
+        if constexpr (!plugkit::kHasEditorView)
+            return plugkit::mallocNew<plugkit::PlugkitView>(vst);
+        return vst->createView("editor");
+    }
 
     // Stereo arrangement, set-up at `rate` with `maxBlock`, processing on.
     void prepare(double rate = 44100.0, int maxBlock = 4096)

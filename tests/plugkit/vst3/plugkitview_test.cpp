@@ -15,7 +15,11 @@ using vellox::VelloxClient;
 TEST(PlugkitView, CreatedOnlyForTheEditorViewType)
 {
     Instance<VelloxClient> i;
-    v::IPlugView* view = i.vst->createView("editor");
+    if constexpr (!plugkit::kHasEditorView)
+    {
+        EXPECT_EQ(nullptr, i.vst->createView("editor")); // no window to show it in
+    }
+    v::IPlugView* view = i.editorView();
     ASSERT_NE(nullptr, view);
     EXPECT_EQ(nullptr, i.vst->createView("Editor"));
     EXPECT_EQ(nullptr, i.vst->createView(nullptr));
@@ -38,7 +42,7 @@ TEST(PlugkitView, CreatedOnlyForTheEditorViewType)
 TEST(PlugkitView, PlatformTypes)
 {
     Instance<VelloxClient> i;
-    v::IPlugView* view = i.vst->createView("editor");
+    v::IPlugView* view = i.editorView();
     EXPECT_EQ(v::kResultOk, view->isPlatformTypeSupported("NSView"));
     EXPECT_EQ(v::kResultFalse, view->isPlatformTypeSupported("HWND"));
     EXPECT_EQ(v::kResultFalse, view->isPlatformTypeSupported("X11EmbedWindowID"));
@@ -51,7 +55,7 @@ TEST(PlugkitView, PlatformTypes)
 TEST(PlugkitView, WithoutAnEditorObjectEveryEditorCallIsRefused)
 {
     Instance<VelloxClient> i;
-    v::IPlugView* view = i.vst->createView("editor");
+    v::IPlugView* view = i.editorView();
     ASSERT_NE(nullptr, view);
     PlugFrame frame;
     v::ViewRect rect{0, 0, 300, 200};
@@ -75,7 +79,7 @@ struct WithEditor
 {
     explicit WithEditor(std::u16string host = u"Host") : i(std::move(host), options())
     {
-        view = i.vst->createView("editor");
+        view = i.editorView();
     }
     ~WithEditor() { view->release(); }
     static RecordingOptions options()
@@ -103,7 +107,7 @@ TEST(PlugkitView, OpensAndClosesTheEditorWindow)
     EXPECT_EQ(1, w.editor()->closed);
     // The editor object stays with the client and serves the next view.
     FakeGraphics* editor = w.editor();
-    v::IPlugView* next = w.i.vst->createView("editor");
+    v::IPlugView* next = w.i.editorView();
     EXPECT_EQ(v::kResultOk, next->attached(nullptr, "NSView"));
     EXPECT_EQ(editor, w.editor());
     EXPECT_EQ(2, editor->opened);
