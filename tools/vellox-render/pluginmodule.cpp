@@ -2,8 +2,13 @@
 
 #include <cerrno>
 #include <cstring>
-#include <dlfcn.h>
 #include <sys/stat.h>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
 
 #include "errors.h"
 
@@ -13,9 +18,89 @@ namespace vellox::render
 namespace
 {
 
-using ModuleEntryFn = bool (*)(void*);
-using ModuleExitFn = bool (*)();
 using GetFactoryFn = plugkit::vst3::IPluginFactory* (*)();
+
+// What the system's loader needs: open, find a symbol, close, and the reason of a failure.
+// Windows modules are entered and left with InitDll / ExitDll, the others with
+// ModuleEntry(handle) / ModuleExit().
+#if defined(_WIN32)
+constexpr const char* kModuleFolder = "/Contents/x86_64-win/";
+constexpr const char* kModuleSuffix = ".vst3";
+constexpr const char* kEntryName = "InitDll";
+constexpr const char* kExitName = "ExitDll";
+
+std::wstring widePath(const std::string& utf8)
+{
+    const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
+    std::wstring wide(size_t(units > 0 ? units : 1), L'\0');
+    if (units > 0)
+        MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, wide.data(), units);
+    wide.resize(wcslen(wide.c_str()));
+    return wide;
+}
+
+void* openModule(const std::string& path)
+{
+    return reinterpret_cast<void*>(LoadLibraryW(widePath(path).c_str()));
+}
+
+void* findSymbol(void* module, const char* name)
+{
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(module), name));
+}
+
+void closeModule(void* module)
+{
+    FreeLibrary(static_cast<HMODULE>(module));
+}
+
+std::string lastLoadError()
+{
+    return "LoadLibraryW failed with error " + std::to_string(GetLastError());
+}
+
+bool enterModule(void* entry, void*)
+{
+    return reinterpret_cast<bool (*)()>(entry)();
+}
+#else
+constexpr const char* kModuleFolder = "/Contents/x86_64-linux/";
+constexpr const char* kModuleSuffix = ".so";
+constexpr const char* kEntryName = "ModuleEntry";
+constexpr const char* kExitName = "ModuleExit";
+
+void* openModule(const std::string& path)
+{
+    return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+void* findSymbol(void* module, const char* name)
+{
+    return dlsym(module, name);
+}
+
+void closeModule(void* module)
+{
+    dlclose(module);
+}
+
+std::string lastLoadError()
+{
+    const char* why = dlerror();
+    return why != nullptr ? why : "dlopen failed";
+}
+
+bool enterModule(void* entry, void* handle)
+{
+    return reinterpret_cast<bool (*)(void*)>(entry)(handle);
+}
+#endif
+
+void leaveModule(void* handle)
+{
+    if (void* exit = findSymbol(handle, kExitName))
+        reinterpret_cast<bool (*)()>(exit)();
+}
 
 bool isDirectory(const std::string& path)
 {
@@ -35,7 +120,7 @@ std::string PluginModule::moduleOf(const std::string& path)
     std::string name = bundle.substr(bundle.rfind('/') == std::string::npos ? 0 : bundle.rfind('/') + 1);
     if (name.size() > 5 && name.compare(name.size() - 5, 5, ".vst3") == 0)
         name.resize(name.size() - 5);
-    return bundle + "/Contents/x86_64-linux/" + name + ".so";
+    return bundle + kModuleFolder + name + kModuleSuffix;
 }
 
 PluginModule::PluginModule(const std::string& path) : module_(moduleOf(path))
@@ -49,37 +134,32 @@ PluginModule::PluginModule(const std::string& path) : module_(moduleOf(path))
     if (stat(module_.c_str(), &st) != 0)
         throw fail("no module " + module_ + " in the bundle");
 
-    handle_ = dlopen(module_.c_str(), RTLD_NOW | RTLD_LOCAL);
+    handle_ = openModule(module_);
     if (handle_ == nullptr)
-    {
-        const char* why = dlerror();
-        throw fail(why != nullptr ? why : "dlopen failed");
-    }
-    auto entry = reinterpret_cast<ModuleEntryFn>(dlsym(handle_, "ModuleEntry"));
-    auto getFactory = reinterpret_cast<GetFactoryFn>(dlsym(handle_, "GetPluginFactory"));
+        throw fail(lastLoadError());
+    void* entry = findSymbol(handle_, kEntryName);
+    auto getFactory = reinterpret_cast<GetFactoryFn>(findSymbol(handle_, "GetPluginFactory"));
     if (getFactory == nullptr)
     {
-        dlclose(handle_);
+        closeModule(handle_);
         throw fail("the module exports no GetPluginFactory");
     }
     if (entry == nullptr)
     {
-        dlclose(handle_);
-        throw fail("the module exports no ModuleEntry");
+        closeModule(handle_);
+        throw fail(std::string("the module exports no ") + kEntryName);
     }
-    if (!entry(handle_))
+    if (!enterModule(entry, handle_))
     {
-        dlclose(handle_);
-        throw fail("ModuleEntry failed");
+        closeModule(handle_);
+        throw fail(std::string(kEntryName) + " failed");
     }
     entered_ = true;
     factory_ = getFactory();
     if (factory_ == nullptr)
     {
-        auto exit = reinterpret_cast<ModuleExitFn>(dlsym(handle_, "ModuleExit"));
-        if (exit != nullptr)
-            exit();
-        dlclose(handle_);
+        leaveModule(handle_);
+        closeModule(handle_);
         throw fail("GetPluginFactory returned no factory");
     }
 }
@@ -89,13 +169,9 @@ PluginModule::~PluginModule()
     if (factory_ != nullptr)
         factory_->release();
     if (entered_)
-    {
-        auto exit = reinterpret_cast<ModuleExitFn>(dlsym(handle_, "ModuleExit"));
-        if (exit != nullptr)
-            exit();
-    }
+        leaveModule(handle_);
     if (handle_ != nullptr)
-        dlclose(handle_);
+        closeModule(handle_);
 }
 
 } // namespace vellox::render

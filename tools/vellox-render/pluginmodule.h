@@ -1,6 +1,8 @@
 #pragma once
 // A VST3 module loaded as a Linux host loads it: dlopen of the module inside the bundle,
 // ModuleEntry, GetPluginFactory; on release the factory reference, ModuleExit, dlclose.
+// Built for Windows (the cross-render test host), as a Windows host loads it: LoadLibraryW,
+// InitDll, GetPluginFactory; then ExitDll, FreeLibrary.
 
 #include <string>
 
@@ -13,7 +15,8 @@ class PluginModule
 {
 public:
     // `path` is a bundle directory (Name.vst3, whose module is
-    // Contents/x86_64-linux/Name.so) or a module file. Throws RenderError naming the path
+    // Contents/x86_64-linux/Name.so, on Windows Contents/x86_64-win/Name.vst3) or a module
+    // file. Throws RenderError naming the path
     // and the reason when the module cannot be loaded or yields no factory.
     explicit PluginModule(const std::string& path);
     ~PluginModule();
