@@ -1,5 +1,5 @@
 # Entry points of the project; see README.md.
-.PHONY: all demo test bench install clean
+.PHONY: all demo test bench install windows clean
 
 # Build everything (plug-in bundle, tools, tests, benchmarks) in build/release.
 all:
@@ -26,6 +26,14 @@ install:
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build build/release -j$$(nproc) --target Vellox
 	cmake --install build/release
+
+# The Windows bundle, cross-built with MinGW-w64: build/windows/Vellox.vst3, whose DLL is
+# Contents/x86_64-win/Vellox.vst3. `make test` also runs its tests under Wine.
+windows:
+	scripts/install-deps.sh
+	cmake -S . -B build/windows -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  $$([ -f build/windows/CMakeCache.txt ] || echo -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake) >/dev/null
+	cmake --build build/windows -j$$(nproc) --target Vellox
 
 clean:
 	rm -rf build out

@@ -32,6 +32,7 @@ endfunction()
 # cross-built program runs whole, once, through the emulator (Wine): starting it for each
 # test would cost more than the tests.
 function(plugkit_register_gtest target label)
+  set_property(GLOBAL APPEND PROPERTY PLUGKIT_TEST_PROGRAMS ${target})
   if(CMAKE_CROSSCOMPILING)
     add_test(NAME ${target} COMMAND ${target} --gtest_brief=1
              WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})

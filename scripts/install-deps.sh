@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, and only those missing; then
-# fetches the editor's font into build/deps/font/ (scripts/fetch-font.sh) unless it is there.
+# Installs the Debian packages the build and the tests need, and only those missing (MinGW-w64
+# and Wine, for the Windows build, are about 1.1 GB of them); then fetches the editor's font
+# into build/deps/font/ (scripts/fetch-font.sh) unless it is there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,6 +12,7 @@ packages=(
   libsndfile1-dev libstb-dev
   fonts-dejavu-core
   juce-modules-source juce-modules-source-data
+  g++-mingw-w64-x86-64-posix wine64 wine
 )
 
 missing=()

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The Windows build: the MinGW-w64 cross-build of the bundle and of the unit tests of core,
+# client, dsp, vst3 and engine, run under Wine; then the Windows DLL renders the demo under
+# Wine and the render is compared with the Linux module's, at the defaults and at a heavy
+# setting. The Wine prefix lives in build/windows/wineprefix; the wineserver started here is
+# stopped at the end, whatever happens.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+started=$(date +%s)
+jobs=$(nproc)
+
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+[ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
+[ -x "$wineserver" ] || wineserver=$(command -v wineserver)
+
+toolchain=()
+[ -f build/windows/CMakeCache.txt ] || toolchain=(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake)
+cmake -S . -B build/windows "${toolchain[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS="-Werror" >/dev/null
+cmake --build build/windows -j"$jobs" --target cross_tests
+
+# The Linux side of the comparison (already built by the main build of `make test`).
+if [ ! -f build/release/CMakeCache.txt ]; then
+  cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build build/release -j"$jobs" --target Vellox vellox-crossrender
+
+# Headless Wine in a prefix of its own, one wineserver for every program of this step.
+export WINEPREFIX="$PWD/build/windows/wineprefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=" # no Mono or Gecko installers
+unset DISPLAY WAYLAND_DISPLAY
+stop_wineserver() { "$wineserver" -k >/dev/null 2>&1 || true; }
+trap stop_wineserver EXIT
+"$wineserver" -p </dev/null >/dev/null 2>&1
+"$wine" wineboot.exe --init </dev/null >/dev/null 2>&1
+
+ctest --test-dir build/windows --output-on-failure -j"$jobs" --no-tests=error
+
+echo "Render comparison, the Windows DLL under Wine against the Linux module (same input):"
+linux_host=build/release/tests/crossrender/vellox-crossrender
+windows_host=build/windows/tests/crossrender/vellox-crossrender.exe
+status=0
+for setting in defaults heavy; do
+  "$linux_host" signal |
+    "$wine" "$windows_host" render build/windows/Vellox.vst3 "$setting" |
+    "$linux_host" compare build/release/Vellox.vst3 "$setting" || status=1
+done
+echo "Windows step: $(( $(date +%s) - started )) s"
+exit $status
