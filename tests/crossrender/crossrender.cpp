@@ -28,6 +28,7 @@
 #endif
 
 #include "demosignal.h"
+#include "plugkit/core/fpcontrol.h"
 #include "errors.h"
 #include "parametertable.h"
 #include "plugininstance.h"
@@ -179,6 +180,10 @@ int run(int argc, char** argv)
     // Samples, not text: no CR/LF translation on the pipes.
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
+    // Hosts built with Microsoft's compiler run with the x87 unit at double precision (its C
+    // runtime's default), where MinGW's start-up code leaves extended precision: render as
+    // such a host, so that the plug-in has to set the precision its long double math needs.
+    plugkit::setFPUControlState(0x027F);
 #endif
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "signal" && argc == 2)
