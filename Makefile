@@ -31,7 +31,8 @@ install:
 # Contents/x86_64-win/Vellox.vst3. `make test` also runs its tests under Wine.
 windows:
 	scripts/install-deps.sh
-	cmake -S . -B build/windows -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	cmake -S . -B build/windows -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
 	  $$([ -f build/windows/CMakeCache.txt ] || echo -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake) >/dev/null
 	cmake --build build/windows -j$$(nproc) --target Vellox
 

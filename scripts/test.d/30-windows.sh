@@ -14,9 +14,11 @@ wineserver=/usr/lib/wine/wineserver
 [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
 [ -x "$wineserver" ] || wineserver=$(command -v wineserver)
 
+# The Linux build's optimisation, without debug information (a third of the compile time).
 toolchain=()
 [ -f build/windows/CMakeCache.txt ] || toolchain=(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake)
-cmake -S . -B build/windows "${toolchain[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B build/windows "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DCMAKE_CXX_FLAGS="-Werror" >/dev/null
 cmake --build build/windows -j"$jobs" --target cross_tests
 
@@ -33,8 +35,9 @@ export WINEDLLOVERRIDES="mscoree,mshtml=" # no Mono or Gecko installers
 unset DISPLAY WAYLAND_DISPLAY
 stop_wineserver() { "$wineserver" -k >/dev/null 2>&1 || true; }
 trap stop_wineserver EXIT
-"$wineserver" -p </dev/null >/dev/null 2>&1
-"$wine" wineboot.exe --init </dev/null >/dev/null 2>&1
+mkdir -p "$WINEPREFIX"
+"$wineserver" -p </dev/null >/dev/null 2>&1 || { echo "cannot start the wineserver" >&2; exit 1; }
+"$wine" wineboot.exe --init </dev/null >/dev/null 2>&1 || { echo "cannot set up $WINEPREFIX" >&2; exit 1; }
 
 ctest --test-dir build/windows --output-on-failure -j"$jobs" --no-tests=error
 
