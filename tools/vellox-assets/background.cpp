@@ -147,11 +147,14 @@ void drawPrinted(Image& image, Canvas& canvas, plugkit::Font& font, const Captio
     {
         const CaptionStyleSpec& spec = captionStyle(t.style);
         const float size = spec.size * s, spacing = spec.letterSpacing * s;
+        const int32_t copies = spec.heavy ? 2 : 1;
         if (!spec.onDarkBar)
-            plugkit::fillText(image.ref(), font, t.text, size, spacing, kTextHighlight, float(t.penX),
-                              float(t.baseline + layout.scale));
-        plugkit::fillText(image.ref(), font, t.text, size, spacing, spec.colour, float(t.penX),
-                          float(t.baseline));
+            for (int32_t i = 0; i < copies; ++i)
+                plugkit::fillText(image.ref(), font, t.text, size, spacing, kTextHighlight,
+                                  float(t.penX + i), float(t.baseline + layout.scale));
+        for (int32_t i = 0; i < copies; ++i)
+            plugkit::fillText(image.ref(), font, t.text, size, spacing, spec.colour, float(t.penX + i),
+                              float(t.baseline));
     }
 }
 

@@ -104,12 +104,12 @@ Box lineInk(const EngravedLine& l)
 const CaptionStyleSpec& captionStyle(CaptionStyle style)
 {
     static const CaptionStyleSpec specs[] = {
-        {25.0f, 3.0f, {46, 36, 30, 255}, false},    // sectionTitle
-        {18.0f, 1.8f, {70, 58, 48, 255}, false},    // knobName
+        {25.0f, 3.0f, {46, 36, 30, 255}, false, true}, // sectionTitle
+        {18.0f, 1.8f, {62, 50, 42, 255}, false},    // knobName
         {18.0f, 2.4f, {214, 204, 188, 255}, true},  // barTitle
         {16.0f, 1.6f, {170, 160, 146, 255}, true},  // meterName
-        {46.0f, 8.0f, {46, 36, 30, 255}, false},    // productTitle
-        {15.0f, 3.6f, {172, 46, 36, 255}, false},   // productSubtitle
+        {46.0f, 8.0f, {46, 36, 30, 255}, false, true}, // productTitle
+        {16.0f, 3.8f, {164, 40, 32, 255}, false, true}, // productSubtitle
         {14.0f, 0.6f, {82, 68, 58, 255}, false},    // meterMark
     };
     return specs[size_t(style)];
@@ -185,7 +185,8 @@ CaptionLayout layoutCaptions(plugkit::Font& font, int32_t scale, const std::vect
     auto place = [&](const std::string& text, CaptionStyle style, const Box& anchor, Side side,
                      int32_t gap, Along along) {
         const CaptionStyleSpec& spec = captionStyle(style);
-        const Box m = font.measureText(text, spec.size * s, spec.letterSpacing * s);
+        Box m = font.measureText(text, spec.size * s, spec.letterSpacing * s);
+        if (spec.heavy) m.max.x += 1;
         const Box a = scaledBox(anchor, scale);
         const int32_t g = gap * scale;
         auto alongX = [&]() {
