@@ -5,6 +5,8 @@
 
 #include <thread>
 
+#include "plugkit/core/threadpool.h"
+
 #include "plugkit/gui/drawgroups.h"
 #include "plugkit/gui/recordingelement.h"
 #include "plugkit/gui/testeditor.h"
@@ -89,12 +91,19 @@ TEST_F(Editor, WindowSmallerThanEveryValidSize)
     EXPECT_EQ((Box{{0, 0}, {700, 400}}), editor->userArea());
     EXPECT_EQ((Box{{0, 0}, {780, 411}}), editor->position());
     SolidElement* corner = addSolid(editor, Box{{690, 390}, {780, 411}}, kRed);
+    // The buffer's spare row, right after the window's last row, must stay as it is.
+    RGBA* spare = editor->windowImage().scanline(400);
+    for (int32_t x = 0; x < 700; ++x)
+        spare[x] = RGBA{1, 2, 3, 4};
     editor->frame();
     EXPECT_EQ(kRed, editor->shown(699, 399));
     EXPECT_EQ(TestEditor::kBackground, editor->shown(0, 0));
+    EXPECT_EQ(TestEditor::kBackground, editor->shown(0, 399)); // no row spills into the next
     corner->setDirtyWhole();
     editor->frame();
     EXPECT_EQ(2, corner->rawDraws.load());
+    for (int32_t x = 0; x < 700; ++x)
+        ASSERT_EQ((RGBA{1, 2, 3, 4}), spare[x]) << x;
 }
 
 TEST_F(Editor, SizeRulesOfTheProduct)
@@ -139,6 +148,8 @@ TEST_F(Editor, ContextAnswersFromTheRoot)
     EXPECT_EQ(1200, ctx->getDefaultUIWidth());
     EXPECT_EQ(632, ctx->getDefaultUIHeight());
     EXPECT_EQ(editor->threadPool(), ctx->globalThreadPool());
+    EXPECT_GE(editor->threadPool()->numThreads(), 1);
+    EXPECT_LE(editor->threadPool()->numThreads(), 3);
     EXPECT_TRUE(ctx->isUIResizable());
     open();
     window()->requestResize(1300, 700, false);
