@@ -56,7 +56,7 @@ TEST_F(Editor, FirstFrameDrawsTheWholeUserInterface)
     EXPECT_EQ(TestEditor::kBackground, editor->shown(0, 0));
     EXPECT_EQ(TestEditor::kBackground, editor->shown(1199, 631));
 
-    // Nothing changed: nothing to repaint, nothing drawn.
+    // Nothing changed: nothing to repaint, nothing drawn; nor by a paint without a tick.
     EXPECT_TRUE(window()->tick(16).empty());
     window()->paint();
     EXPECT_EQ(1, editor->rawDraws.load());
@@ -177,6 +177,8 @@ TEST_F(Editor, OnlyWhatChangedIsRedrawn)
     EXPECT_EQ(2, a->rawDraws.load());
     EXPECT_EQ(1, b->rawDraws.load());
     EXPECT_EQ(100, editor->drawnArea.load()); // the background under it, nothing more
+    window()->paint(); // the system repaints without a tick: nothing is drawn again
+    EXPECT_EQ(2, a->rawDraws.load());
     EXPECT_EQ(kGreen, editor->shown(115, 115));
     EXPECT_EQ(kRed, editor->shown(105, 105));
     EXPECT_EQ(kGreen, editor->shown(350, 120));
