@@ -372,7 +372,7 @@ TEST_F(KnobTest, ParameterChangesMarkTheKnobDirty)
 {
     Vec<Box> pulled;
     context.dirtyListRaw().pullAllRectangles(pulled);
-    pulled.clear();
+    pulled.clearContents();
     param.setFromHost(0.7);
     context.dirtyListRaw().pullAllRectangles(pulled);
     ASSERT_EQ(pulled.length(), 1u);
