@@ -1,5 +1,6 @@
 #include "editor/bargraphfeed.h"
 
+#include <bit>
 #include <cmath>
 
 #include "editor/bargraphleds.h"
@@ -10,8 +11,6 @@ namespace vellox
 
 BargraphFeed::BargraphFeed(float minDb, float maxDb) : minDb_(minDb), maxDb_(maxDb)
 {
-    values_[0].store(0.0f, std::memory_order_relaxed);
-    values_[1].store(0.0f, std::memory_order_relaxed);
     scratch_ = static_cast<float*>(plugkit::safeMalloc(sizeof(float) * kReservedFrames));
     scratchCapacity_ = kReservedFrames;
     fifo_.initialize(kFifoCapacity, kFifoSubsampling);
@@ -46,10 +45,23 @@ void BargraphFeed::sendLinearValueToUI(const float* samples, int32_t frames, flo
 
 void BargraphFeed::setValues(float level)
 {
-    const float v = meterValue(level, minDb_, maxDb_);
-    values_[0].store(v, std::memory_order_relaxed);
-    values_[1].store(v, std::memory_order_relaxed);
+    const uint64_t v = std::bit_cast<uint32_t>(meterValue(level, minDb_, maxDb_));
+    values_.store(v | (v << 32), std::memory_order_relaxed);
     blocks_.fetch_add(1, std::memory_order_relaxed);
+}
+
+float BargraphFeed::getValue(int32_t channel) const
+{
+    const uint64_t both = values_.load(std::memory_order_relaxed);
+    return std::bit_cast<float>(uint32_t(both >> (channel == 1 ? 32 : 0)));
+}
+
+void BargraphFeed::shownValues(float (&columns)[2]) const
+{
+    const uint64_t both = values_.load(std::memory_order_relaxed);
+    const bool dark = dark_.load(std::memory_order_relaxed);
+    columns[0] = dark ? 0.0f : std::bit_cast<float>(uint32_t(both));
+    columns[1] = dark ? 0.0f : std::bit_cast<float>(uint32_t(both >> 32));
 }
 
 bool BargraphFeed::animate(double dt)

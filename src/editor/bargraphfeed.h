@@ -40,14 +40,15 @@ public:
     void setValues(float level);
 
     // [any thread] The value last set for a column (0 or 1), 0..1.
-    float getValue(int32_t channel) const
-    {
-        return values_[channel & 1].load(std::memory_order_relaxed);
-    }
-    // [any thread] What the meter shows: the value, or 0 once it has gone dark.
+    float getValue(int32_t channel) const;
+    // [any thread] What the meter shows of both columns, read together so that one frame
+    // never mixes two blocks: the values, or 0 once the meter has gone dark.
+    void shownValues(float (&columns)[2]) const;
     float shownValue(int32_t channel) const
     {
-        return dark_.load(std::memory_order_relaxed) ? 0.0f : getValue(channel);
+        float columns[2];
+        shownValues(columns);
+        return columns[channel & 1];
     }
     bool isDark() const { return dark_.load(std::memory_order_relaxed); }
 
@@ -64,7 +65,8 @@ public:
 private:
     float minDb_;
     float maxDb_;
-    std::atomic<float> values_[2];
+    // Both columns' values in one word (column 0 in the low half), stored and loaded at once.
+    std::atomic<uint64_t> values_{0};
     std::atomic<uint32_t> blocks_{0}; // blocks set, counted by the audio thread
 
     // Audio thread only.

@@ -98,9 +98,16 @@ void applyFactoryPreset(plugkit::Client& client, int preset, PresetSetting how)
 {
     if (preset < 0 || preset >= kNumFactoryPresets)
         plugkit::fatalError("factory preset number out of range");
-    int n = client.numParams() < kNumPresetColumns ? client.numParams() : kNumPresetColumns;
-    if (n > 0)
+    if (client.numParams() > 0)
         setPresetValue(client.param(0), float(preset), how);
+    loadFactoryPresetValues(client, preset, how);
+}
+
+void loadFactoryPresetValues(plugkit::Client& client, int preset, PresetSetting how)
+{
+    if (preset < 0 || preset >= kNumFactoryPresets)
+        plugkit::fatalError("factory preset number out of range");
+    int n = client.numParams() < kNumPresetColumns ? client.numParams() : kNumPresetColumns;
     for (int i = 1; i < n; ++i)
         setPresetValue(client.param(i), presetvalues_row1[preset][i], how);
 }

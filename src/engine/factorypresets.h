@@ -51,4 +51,10 @@ enum class PresetSetting
 void applyFactoryPreset(plugkit::Client& client, int preset,
                         PresetSetting how = PresetSetting::EditorEdits);
 
+// The second half of applyFactoryPreset: parameters 1 to 22 take row `preset`, "Presets" is
+// left alone. The preset menu sets "Presets" itself, as it does any menu's parameter, and
+// then loads the row with this.
+void loadFactoryPresetValues(plugkit::Client& client, int preset,
+                             PresetSetting how = PresetSetting::EditorEdits);
+
 } // namespace vellox
