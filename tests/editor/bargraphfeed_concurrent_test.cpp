@@ -112,12 +112,14 @@ TEST(BargraphConcurrent, FeedNeitherAllocatesNorWaitsWhileTheEditorDraws)
 
     std::atomic<bool> done{false};
     std::atomic<long> blocks{0};
+    std::atomic<int> framesDrawn{0};
     const std::vector<float> last(512, 0.5f);
     std::thread audio([&] {
 #if VELLOX_COUNTS_CALLS
         tCounting = true;
 #endif
-        for (int round = 0; round < 4000; ++round)
+        // At least 4000 blocks, and on until the editor has drawn 30 frames meanwhile.
+        for (int round = 0; round < 4000 || framesDrawn.load() < 30; ++round)
         {
             const int frames = lengths[round % 8];
             input->sendLinearValueToUI(signal.data(), frames, 48000.0f);
@@ -139,22 +141,21 @@ TEST(BargraphConcurrent, FeedNeitherAllocatesNorWaitsWhileTheEditorDraws)
     meters.pushBack(input->position());
     meters.pushBack(output->position());
     OwnedImage<RGBA> frame(WidgetTree::kWidth, WidgetTree::kHeight);
-    int frames = 0;
-    while (!done.load() || frames == 0)
+    while (!done.load())
     {
-        tree.root->animate(1.0 / 60, frames / 60.0);
+        tree.root->animate(1.0 / 60, framesDrawn.load() / 60.0);
         tree.ctx.applyPendingDirty(tree.root);
         rects.clearContents();
         tree.ctx.dirtyListPBR().pullAllRectangles(rects);
         tree.ctx.dirtyListRaw().pullAllRectangles(rects);
         input->renderRaw(meters, frame.toRef());
         output->renderRaw(meters, frame.toRef());
-        ++frames;
+        framesDrawn.fetch_add(1);
     }
     audio.join();
 
-    EXPECT_EQ(blocks.load(), 4000);
-    EXPECT_GT(frames, 0);
+    EXPECT_GE(blocks.load(), 4000);
+    EXPECT_GE(framesDrawn.load(), 30);
     EXPECT_EQ(input->feed().scratchCapacity(), BargraphFeed::kReservedFrames);
     const float level = (-6.0206f + 119.0f);
     EXPECT_NEAR(input->getValue(0), level / 125.0f, 1e-5f);
