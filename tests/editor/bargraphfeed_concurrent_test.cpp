@@ -14,7 +14,11 @@
 #include <thread>
 #include <vector>
 
+#include "editor/adv_paramlabel.h"
 #include "editor/bargraph.h"
+#include "plugkit/graphics/fillcopy.h"
+#include "plugkit/gui/guigraphics.h"
+#include "plugkit/window/headlesswindow.h"
 #include "widgettree.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -99,67 +103,137 @@ namespace
 using namespace editortest;
 using namespace vellox;
 
+// An editor root of the product's sizes with a plain background, opened in a headless window:
+// frames are drawn by the real frame cycle, on the renderer's worker pool.
+class MeterEditor : public GUIGraphics
+{
+public:
+    static constexpr RGBA kBackground{200, 195, 185, 255};
+
+    MeterEditor() : GUIGraphics(sizes(), uiFlagRaw | uiFlagAnimated)
+    {
+        setWindowFactory(&makeWindow, nullptr);
+        setUpdateMargin(0);
+    }
+    void onDrawRaw(ImageRef<RGBA> rawMap, const Vec<Box>& dirtyRects) override
+    {
+        for (const Box& r : dirtyRects)
+            fillBox(rawMap, r, kBackground);
+    }
+    // A tick and a paint.
+    void frame()
+    {
+        auto* w = static_cast<HeadlessWindow*>(window());
+        w->tick(16);
+        w->paint();
+    }
+    RGBA shown(int32_t x, int32_t y)
+    {
+        return opaqueRGBAFromWindowPixel(windowImage().at(x, y), WindowPixelFormat::RGBA8);
+    }
+
+private:
+    static SizeConstraints sizes()
+    {
+        static const float scales[6] = {0.65f, 0.75f, 0.85f, 1.0f, 1.25f, 1.5f};
+        return SizeConstraints::discreteScales(1200, 632, scales, 6);
+    }
+    static IWindow* makeWindow(void*, void*, IWindowListener* listener, int32_t width, int32_t height)
+    {
+        return mallocNew<HeadlessWindow>(listener, width, height, WindowPixelFormat::RGBA8);
+    }
+};
+
+// The engine's feeds on an audio thread, host automation of "Mix" on another, and the editor
+// drawing frames all the while; for a stretch the editor also holds the lock under which
+// other threads read the widgets' positions to mark them. The audio side keeps going (it
+// would hang if it waited), allocates nothing and takes no lock that waits.
 TEST(BargraphConcurrent, FeedNeitherAllocatesNorWaitsWhileTheEditorDraws)
 {
-    WidgetTree tree;
-    auto* input = tree.add(mallocNew<UIBargraph>(&tree.ctx, -119.0f, 6.0f), Box{{18, 45}, {38, 585}});
-    auto* output = tree.add(mallocNew<UIBargraph>(&tree.ctx, -119.0f, 12.0f), Box{{75, 45}, {95, 585}});
+    vellox::VelloxClient* client = mallocNew<vellox::VelloxClient>();
+    Font* font = mallocNew<Font>(editorFontBytes().data(), editorFontBytes().size());
+    auto* editor = mallocNew<MeterEditor>();
+    UIContext* ctx = editor->uiContext();
+    auto* input = mallocNew<UIBargraph>(ctx, -119.0f, 6.0f);
+    auto* output = mallocNew<UIBargraph>(ctx, -119.0f, 12.0f);
+    auto* mix = mallocNew<UIAdvParamLabel>(ctx, client->param(paramMix));
+    editor->addChild(input);
+    editor->addChild(output);
+    editor->addChild(mix);
+    input->setPosition(Box{{18, 45}, {38, 585}});
+    output->setPosition(Box{{75, 45}, {95, 585}});
+    mix->setPosition(Box{{1025, 260}, {1135, 370}});
+    mix->font(font);
+    mix->textSize(32.0f);
+    ASSERT_NE(nullptr, editor->openUI(nullptr, nullptr, nullptr, WindowBackend::Automatic));
+    editor->frame();
 
     std::vector<float> signal(512);
     for (size_t i = 0; i < signal.size(); ++i)
         signal[i] = 0.8f * float(std::sin(0.01 * double(i)));
+    const std::vector<float> last(512, 0.5f);
     const int lengths[] = {512, 1, 64, 333, 512, 128, 2, 511};
 
-    std::atomic<bool> done{false};
+    constexpr long kBlocks = 4000;
     std::atomic<long> blocks{0};
     std::atomic<int> framesDrawn{0};
-    const std::vector<float> last(512, 0.5f);
-    std::thread audio([&] {
+    std::atomic<bool> done{false};
+    std::thread audio;
+    std::thread host;
+    {
+        // Busy with positions from the start: the feeds must get on without the lock.
+        MutexLocker busy(ctx->geometryLock());
+        audio = std::thread([&] {
 #if VELLOX_COUNTS_CALLS
-        tCounting = true;
+            tCounting = true;
 #endif
-        // At least 4000 blocks, and on until the editor has drawn 30 frames meanwhile.
-        for (int round = 0; round < 4000 || framesDrawn.load() < 30; ++round)
-        {
-            const int frames = lengths[round % 8];
-            input->sendLinearValueToUI(signal.data(), frames, 48000.0f);
-            output->sendLinearValueToUI(signal.data() + (512 - frames), frames, 48000.0f);
-            blocks.fetch_add(1, std::memory_order_relaxed);
-        }
-        // The last block: a known level.
-        input->sendLinearValueToUI(last.data(), 512, 48000.0f);
-        output->sendLinearValueToUI(last.data(), 512, 48000.0f);
+            // At least kBlocks blocks, and on until the editor has drawn 30 frames meanwhile.
+            for (int round = 0; round < kBlocks || framesDrawn.load() < 30; ++round)
+            {
+                const int frames = lengths[round % 8];
+                input->sendLinearValueToUI(signal.data(), frames, 48000.0f);
+                output->sendLinearValueToUI(signal.data() + (512 - frames), frames, 48000.0f);
+                blocks.fetch_add(1, std::memory_order_release);
+            }
+            // The last block: a known level.
+            input->sendLinearValueToUI(last.data(), 512, 48000.0f);
+            output->sendLinearValueToUI(last.data(), 512, 48000.0f);
 #if VELLOX_COUNTS_CALLS
-        tCounting = false;
+            tCounting = false;
 #endif
-        done = true;
-    });
-
-    // The editor: a tick, the dirty areas, and a frame of both meters, over and over.
-    Vec<Box> rects;
-    Vec<Box> meters;
-    meters.pushBack(input->position());
-    meters.pushBack(output->position());
-    OwnedImage<RGBA> frame(WidgetTree::kWidth, WidgetTree::kHeight);
+            done = true;
+        });
+        host = std::thread([&] {
+            for (int i = 0; i <= 2000; ++i)
+                client->param(paramMix)->setFromHost(double(i % 101) / 100.0);
+        });
+        while (blocks.load(std::memory_order_acquire) < 100)
+            std::this_thread::yield();
+    }
     while (!done.load())
     {
-        tree.root->animate(1.0 / 60, framesDrawn.load() / 60.0);
-        tree.ctx.applyPendingDirty(tree.root);
-        rects.clearContents();
-        tree.ctx.dirtyListPBR().pullAllRectangles(rects);
-        tree.ctx.dirtyListRaw().pullAllRectangles(rects);
-        input->renderRaw(meters, frame.toRef());
-        output->renderRaw(meters, frame.toRef());
+        editor->frame();
         framesDrawn.fetch_add(1);
     }
     audio.join();
+    host.join();
+    editor->frame();
+    editor->frame();
 
-    EXPECT_GE(blocks.load(), 4000);
-    EXPECT_GE(framesDrawn.load(), 30);
-    EXPECT_EQ(input->feed().scratchCapacity(), BargraphFeed::kReservedFrames);
+    EXPECT_GE(blocks.load(), kBlocks);
     const float level = (-6.0206f + 119.0f);
     EXPECT_NEAR(input->getValue(0), level / 125.0f, 1e-5f);
     EXPECT_NEAR(output->getValue(1), level / 131.0f, 1e-5f);
+    EXPECT_EQ(input->feed().scratchCapacity(), BargraphFeed::kReservedFrames);
+    EXPECT_STREQ(mix->displayText(), "81 %"); // 2000 % 101 = 81
+    // The last frame shows the last block: -6 dB lights the input meter from position 9 on.
+    const float w = 20.0f, h = 540.0f;
+    auto led = [&](UIBargraph* meter, int j) {
+        const Box b = meter->position();
+        return editor->shown(b.min.x + int(ledCenterX(w, 0)), b.min.y + int(ledCenterY(w, h, j)));
+    };
+    EXPECT_EQ(led(input, 6), MeterEditor::kBackground);
+    EXPECT_NE(led(input, 30), MeterEditor::kBackground);
 #if VELLOX_COUNTS_CALLS
     EXPECT_EQ(gAllocations.load(), 0);
     EXPECT_EQ(gBlockingLocks.load(), 0);
@@ -178,6 +252,10 @@ TEST(BargraphConcurrent, FeedNeitherAllocatesNorWaitsWhileTheEditorDraws)
     EXPECT_GT(gBlockingLocks.load(), 0);
     EXPECT_EQ(input->feed().scratchCapacity(), 700);
 #endif
+    editor->closeUI();
+    destroyFree(editor);
+    destroyFree(font);
+    destroyFree(client);
 }
 
 } // namespace
