@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "editor/meterscale.h"
+#include "editor/bargraphleds.h"
 #include "plugkit/graphics/font.h"
 
 namespace vellox::assetgen
@@ -52,6 +52,22 @@ constexpr int32_t kBarMargin = 7;
 constexpr int32_t kDividerInset = 16;
 // Horizontal dividers of the tone column reach this far beyond its elements.
 constexpr int32_t kCellLineOverhang = 14;
+
+// The (fractional) LED position that starts to light at `db` on a meter: the meter lights
+// LED j from the value 1 - j / 63 on, and a level's value is meterValue.
+float onsetPosition(float db, const LayoutElement& meter)
+{
+    const float v = meterValue(std::pow(10.0f, db / 20.0f), meter.minDb, meter.maxDb);
+    return 63.0f * (1.0f - v);
+}
+
+// The centre of a fractional LED position (ledCenterY is linear in the position).
+float onsetCentreY(float w, float h, float j)
+{
+    const int32_t j0 = int32_t(std::floor(j));
+    const float y0 = ledCenterY(w, h, j0), y1 = ledCenterY(w, h, j0 + 1);
+    return y0 + (j - float(j0)) * (y1 - y0);
+}
 
 Box scaledBox(const Box& b, int32_t s)
 {
@@ -231,8 +247,7 @@ CaptionLayout layoutCaptions(plugkit::Font& font, int32_t scale, const std::vect
         const float w = float(meter.box.width()), h = float(meter.box.height());
         for (const float db : meterMarkLevels(meter.maxDb))
         {
-            const float j = meterscale::positionForDb(db, meter.minDb, meter.maxDb);
-            const float y = (float(meter.box.min.y) + meterscale::ledCentreY(j, w, h)) * s;
+            const float y = (float(meter.box.min.y) + onsetCentreY(w, h, onsetPosition(db, meter))) * s;
             char text[16];
             std::snprintf(text, sizeof text, db > 0.0f ? "+%d" : "%d", int(std::lround(db)));
             const CaptionStyleSpec& spec = captionStyle(CaptionStyle::meterMark);
