@@ -1,5 +1,5 @@
 # Entry points of the project; see README.md.
-.PHONY: all demo test bench install windows clean
+.PHONY: all demo test bench install assets windows clean
 
 # Build everything (plug-in bundle, tools, tests, benchmarks) in build/release.
 all:
@@ -35,6 +35,15 @@ windows:
 	  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
 	  $$([ -f build/windows/CMakeCache.txt ] || echo -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake) >/dev/null
 	cmake --build build/windows -j$$(nproc) --target Vellox
+
+# The editor's pictures, drawn from the layout, into out/assets/ for a person to look at
+# (with preview.png, the whole editor drawn with them).
+assets:
+	scripts/install-deps.sh
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build build/release -j$$(nproc) --target vellox-assets
+	build/release/tools/vellox-assets/vellox-assets --preview out/assets
+	@echo "Pictures in out/assets/"
 
 clean:
 	rm -rf build out

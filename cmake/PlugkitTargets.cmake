@@ -9,6 +9,8 @@ endfunction()
 # The test folders the Windows build runs: the audio side of the plug-in. The editor's areas
 # are built and tested on Linux and macOS only.
 set(PLUGKIT_WINDOWS_TEST_FOLDERS plugkit/core plugkit/client plugkit/dsp plugkit/vst3 engine)
+# Tests in those folders that drive the editor, which Windows does not have yet.
+set(PLUGKIT_WINDOWS_SKIPPED_TESTS plugkit/vst3/plugkitview_editor_test.cpp)
 
 # One test executable per folder of tests/: every *_test.cpp in it.
 function(plugkit_add_test_folder folder)
@@ -16,6 +18,11 @@ function(plugkit_add_test_folder folder)
     return()
   endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_test.cpp)
+  if(WIN32)
+    foreach(skipped ${PLUGKIT_WINDOWS_SKIPPED_TESTS})
+      list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${skipped})
+    endforeach()
+  endif()
   if(NOT sources)
     return()
   endif()

@@ -6,6 +6,7 @@
 #include "plugkit/client/igraphics.h"
 #include "plugkit/core/memory.h"
 #include "plugkit/vst3/vst3client.h"
+#include "plugkit/window/windowtypes.h"
 
 namespace plugkit
 {
@@ -29,6 +30,14 @@ PlugkitView::~PlugkitView()
 {
     if (instance_->frameView() == this)
         instance_->setPlugFrame(nullptr, nullptr); // the frame belongs to this view
+    if (instance_->windowView() == this)
+    {
+        // Released without removed(): nobody else could ever close the window, and its
+        // timer would keep drawing into a parent the host is taking down.
+        instance_->setWindowView(nullptr);
+        if (IGraphics* graphics = instance_->client()->graphics())
+            graphics->closeUI();
+    }
 }
 
 vst3::tresult PlugkitView::queryInterface(const vst3::TUID iid, void** obj)
@@ -82,10 +91,15 @@ vst3::tresult PlugkitView::attached(void* parent, vst3::FIDString type)
     IGraphics* graphics = editor();
     if (graphics == nullptr)
         return vst3::kResultFalse;
+    // One window per editor: a second one would take over the editor while the first kept a
+    // timer drawing it.
+    if (instance_->windowView() != nullptr)
+        return vst3::kResultFalse;
     // No native view (the system's window could not be made): the host goes on without the
     // editor.
     if (graphics->openUI(parent, nullptr, instance_->client(), backend) == nullptr)
         return vst3::kResultFalse;
+    instance_->setWindowView(this);
     return vst3::kResultOk;
 }
 
@@ -95,7 +109,10 @@ vst3::tresult PlugkitView::removed()
     Client* client = instance_->client();
     if (!client->pluginInfo().hasGUI || client->graphics() == nullptr)
         return vst3::kResultFalse;
-    instance_->setPlugFrame(nullptr, nullptr);
+    // Another view's window (or none) is not this view's to close.
+    if (instance_->windowView() != this)
+        return vst3::kResultFalse;
+    instance_->setWindowView(nullptr);
     client->graphics()->closeUI();
     return vst3::kResultOk;
 }
@@ -141,7 +158,12 @@ vst3::tresult PlugkitView::onSize(vst3::ViewRect* newSize)
     IGraphics* graphics = editor();
     if (graphics == nullptr)
         return vst3::kResultFalse;
-    graphics->nativeWindowResize(newSize->right - newSize->left, newSize->bottom - newSize->top);
+    // In 64 bits: the host's rectangle may hold any coordinates.
+    const int64_t width = int64_t(newSize->right) - newSize->left;
+    const int64_t height = int64_t(newSize->bottom) - newSize->top;
+    if (width <= 0 || height <= 0 || width > kMaxWindowDimension || height > kMaxWindowDimension)
+        return vst3::kResultFalse;
+    graphics->nativeWindowResize(int(width), int(height));
     return vst3::kResultOk;
 }
 
@@ -152,7 +174,7 @@ vst3::tresult PlugkitView::onFocus(vst3::TBool)
 
 vst3::tresult PlugkitView::setFrame(vst3::IPlugFrame* frame)
 {
-    instance_->setPlugFrame(frame, this);
+    instance_->setPlugFrame(frame, frame != nullptr ? this : nullptr);
     return vst3::kResultOk;
 }
 
@@ -173,14 +195,23 @@ vst3::tresult PlugkitView::checkSizeConstraint(vst3::ViewRect* rect)
     IGraphics* graphics = editor();
     if (graphics == nullptr)
         return vst3::kResultFalse;
-    int width = rect->right - rect->left;
-    int height = rect->bottom - rect->top;
+    // In 64 bits, then held in int: the host's rectangle may hold any coordinates.
+    auto length = [](int64_t from, int64_t to) {
+        const int64_t d = to - from;
+        return int(d < 0 ? 0 : (d > INT32_MAX ? INT32_MAX : d));
+    };
+    int width = length(rect->left, rect->right);
+    int height = length(rect->top, rect->bottom);
     if (instance_->daw() == DAW::Reaper)
         graphics->getGUISize(&width, &height);
     else
         graphics->getNearestValidSize(&width, &height);
-    rect->right = rect->left + width;
-    rect->bottom = rect->top + height;
+    auto end = [](int64_t from, int64_t length) {
+        const int64_t e = from + length;
+        return vst3::int32(e > INT32_MAX ? INT32_MAX : e);
+    };
+    rect->right = end(rect->left, width);
+    rect->bottom = end(rect->top, height);
     return vst3::kResultOk;
 }
 

@@ -5,6 +5,10 @@
 // gives null), every call that needs one returns kResultFalse, so hosts fall back to their
 // generic editor.
 //
+// One window per editor: the view whose attach opened it is the only one that removes it (or,
+// released without removed, closes it). Host sizes (onSize) of 0 or less or above 16384 pixels
+// a side are refused.
+//
 // [main thread] One lock keeps the calls of a view from overlapping.
 
 #include <atomic>

@@ -146,12 +146,16 @@ public:
     vst3::IComponentHandler* componentHandler() const { return componentHandler_; }
     vst3::IPlugFrame* plugFrame() const { return plugFrame_; }
     vst3::IPlugView* frameView() const { return frameView_; }
-    // Remembered by the view's setFrame (not counted); cleared by removed().
+    // Remembered by the view's setFrame (not counted); kept until setFrame(null) or the
+    // view's release, so a view attached again can still ask for resizes.
     void setPlugFrame(vst3::IPlugFrame* frame, vst3::IPlugView* view)
     {
         plugFrame_ = frame;
         frameView_ = view;
     }
+    // The view whose attach opened the editor's window (one window per editor), or null.
+    vst3::IPlugView* windowView() const { return windowView_; }
+    void setWindowView(vst3::IPlugView* view) { windowView_ = view; }
     bool isBypassed() const { return bypass_.load(std::memory_order_acquire); }
 
 private:
@@ -177,6 +181,7 @@ private:
     vst3::IComponentHandler* componentHandler_ = nullptr;
     vst3::IPlugFrame* plugFrame_ = nullptr;
     vst3::IPlugView* frameView_ = nullptr;
+    vst3::IPlugView* windowView_ = nullptr;
 
     std::atomic<bool> resetRequest_{true};
     std::atomic<bool> bypass_{false};
