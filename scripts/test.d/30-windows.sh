@@ -30,12 +30,14 @@ cmake --build build/release -j"$jobs" --target Vellox vellox-crossrender
 
 # Headless Wine in a prefix of its own, one wineserver for every program of this step.
 export WINEPREFIX="$PWD/build/windows/wineprefix"
+export HOME="${HOME:-$PWD/build/windows}" # Wine wants one
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=" # no Mono or Gecko installers
 unset DISPLAY WAYLAND_DISPLAY
 stop_wineserver() { "$wineserver" -k >/dev/null 2>&1 || true; }
 trap stop_wineserver EXIT
 mkdir -p "$WINEPREFIX"
+stop_wineserver # one left over by an interrupted run
 "$wineserver" -p </dev/null >/dev/null 2>&1 || { echo "cannot start the wineserver" >&2; exit 1; }
 "$wine" wineboot.exe --init </dev/null >/dev/null 2>&1 || { echo "cannot set up $WINEPREFIX" >&2; exit 1; }
 
