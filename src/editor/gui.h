@@ -49,6 +49,13 @@ public:
     // grid, the grip in the corner, text sizes and spacings scaled without rounding.
     void reflow() override;
 
+    // The lighting layer never shows in this editor: the opaque background is drawn first in
+    // every area the raw layer redraws, over the composited lighting. So its maps get no mip
+    // levels and nothing is composited (the lighting elements, the meters, still draw their
+    // maps).
+    void regenerateMipmaps() override {}
+    void compositeGUI(plugkit::ImageRef<plugkit::RGBA>) override {}
+
     // IMeterFeed [audio thread, between graphicsAcquire and graphicsRelease]
     void sendinputBargraphLinearValueToUI(float* values, int count, float sampleRate) override;
     void sendoutputBargraphLinearValueToUI(float* values, int count, float sampleRate) override;
