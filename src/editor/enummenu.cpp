@@ -12,7 +12,7 @@ using namespace plugkit;
 
 UIEnumMenu::UIEnumMenu(UIContext* context, Font* font, IntegerParameter* parameter,
                        const char* const* items, const MenuStyle& style)
-    : BufferedRawElement(context, uiFlagRaw),
+    : UIBufferedElementRaw(context, uiFlagRaw),
       style_(style),
       font_(font),
       boundParam_(parameter),

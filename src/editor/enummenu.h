@@ -16,11 +16,11 @@
 
 #include <cstdint>
 
-#include "editor/bufferedrawelement.h"
 #include "editor/menustrip.h"
 #include "plugkit/client/integerparameter.h"
 #include "plugkit/client/iparameterlistener.h"
 #include "plugkit/graphics/color.h"
+#include "plugkit/gui/uibufferedelementraw.h"
 
 namespace plugkit
 {
@@ -42,7 +42,7 @@ struct MenuStyle
     plugkit::RGBA itemTextColor;
 };
 
-class UIEnumMenu : public BufferedRawElement, public plugkit::IParameterListener
+class UIEnumMenu : public plugkit::UIBufferedElementRaw, public plugkit::IParameterListener
 {
 public:
     // `items` holds one text per value, minimum first (not owned, not copied). Registers the
@@ -78,7 +78,7 @@ public:
     void onMouseExit() override;
     void onFocusExit() override;
 
-    // BufferedRawElement
+    // UIBufferedElementRaw
     void onDrawBufferedRaw(plugkit::ImageRef<plugkit::RGBA> colorMap,
                            plugkit::ImageRef<plugkit::L8> alphaMap) override;
 

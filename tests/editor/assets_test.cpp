@@ -12,18 +12,9 @@
 #include <vector>
 
 #include "editor/layout.h"
+#include "plugkit/flatwidgets/picturedecoder.h"
 #include "plugkit/graphics/imageresizer.h"
-
-// A decoder private to this file.
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
+#include "plugkit/graphics/ownedimage.h"
 
 using namespace vellox;
 using plugkit::RGBA;
@@ -44,15 +35,16 @@ struct Picture
     }
 };
 
+// Decoded as the editor decodes it.
 Picture decode(const EmbeddedAsset& asset)
 {
+    plugkit::OwnedImage<RGBA> image;
     Picture p;
-    int channels = 0;
-    stbi_uc* data = stbi_load_from_memory(asset.data, int(asset.size), &p.width, &p.height, &channels, 4);
-    if (data == nullptr) return Picture{};
-    p.pixels.assign(reinterpret_cast<const RGBA*>(data),
-                    reinterpret_cast<const RGBA*>(data) + size_t(p.width) * size_t(p.height));
-    stbi_image_free(data);
+    if (!plugkit::decodePicture(asset.data, asset.size, image)) return p;
+    p.width = image.width();
+    p.height = image.height();
+    for (int32_t y = 0; y < p.height; ++y)
+        p.pixels.insert(p.pixels.end(), image.scanline(y), image.scanline(y) + p.width);
     return p;
 }
 

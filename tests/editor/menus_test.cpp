@@ -271,8 +271,6 @@ TEST_F(Menus, FilterModeMenuColours)
     OwnedImage<RGBA>& picture = tree.draw(modes, background);
     EXPECT_EQ(cellCorner(picture, kModeBox, 0, kMode), over(grey));
     EXPECT_EQ(cellCorner(picture, kModeBox, 1, kMode), over(white));
-    EXPECT_EQ(modes->alphaBuffer().at(5, 5).l, grey.a);
-    EXPECT_EQ(modes->alphaBuffer().at(65, 5).l, white.a);
     for (int cell = 0; cell < 2; ++cell)
     {
         int dark = 0;

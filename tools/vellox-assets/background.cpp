@@ -7,7 +7,7 @@
 
 #include "captions.h"
 #include "editor/layout.h"
-#include "editor/meterscale.h"
+#include "editor/bargraphleds.h"
 #include "finish.h"
 #include "knobs.h"
 #include "noise.h"
@@ -85,18 +85,23 @@ void drawBarEdge(Canvas& canvas, int32_t width, int32_t scale, int32_t barTop)
     fillPath(canvas, RGBA{12, 10, 9, 160}, [&](Canvas& c) { c.rect(0.0f, top + s, w, s); });
 }
 
-// Each meter sits in a dark slot, with its LEDs unlit: a dim tint of their colour group.
+// Each meter sits in a dark slot, with its LEDs unlit: a dim tint of their colour group, a
+// little smaller than a lit LED.
 void drawMeterSlots(Canvas& canvas, int32_t scale)
 {
     const float s = float(scale);
+    const LedGroups groups;
+    RGBA colours[kLedPositions];
+    fillLedColors(colours, groups);
     for (const ElementId id : {ElementId::inputMeter, ElementId::outputMeter})
     {
         const LayoutElement& meter = layoutElement(id);
         const float x0 = float(meter.box.min.x), y0 = float(meter.box.min.y);
         const float w = float(meter.box.width()), h = float(meter.box.height());
-        const float top = y0 + meterscale::ledCentreY(0.0f, w, h) - 6.0f;
-        const float bottom = y0 + meterscale::ledCentreY(float(meterscale::kPositions - 1), w, h) + 6.0f;
-        const float left = x0 + meterscale::columnCentreX(0, w) - 5.5f;
+        const float radius = float(ledRadiusFor(meter.box.width(), meter.box.height()));
+        const float top = y0 + ledCenterY(w, h, 0) - radius - 3.0f;
+        const float bottom = y0 + ledCenterY(w, h, groups.g4 - 1) + radius + 3.0f;
+        const float left = x0 + ledCenterX(w, 0) - radius - 2.5f;
         const float right = float(meter.box.max.x);
         // A light lip below and right, a shadow inside along the top: the slot is sunk.
         fillPath(canvas, RGBA{255, 250, 240, 110}, [&](Canvas& c) {
@@ -109,17 +114,17 @@ void drawMeterSlots(Canvas& canvas, int32_t scale)
         fillPath(canvas, RGBA{0, 0, 0, 90}, [&](Canvas& c) {
             roundedRect(c, left * s, top * s, (right - left) * s, 2.5f * s, 1.5f * s);
         });
-        for (int32_t j = 0; j < meterscale::kPositions; ++j)
+        for (int32_t j = 0; j < kLedPositions; ++j)
         {
-            if (!meterscale::isLed(j)) continue;
-            const RGBA base = meterscale::kGroupColors[meterscale::groupOf(j)];
+            if (!isLed(j, groups)) continue;
+            const RGBA base = colours[j];
             const RGBA unlit{uint8_t((base.r + 3 * kSlot.r) / 4), uint8_t((base.g + 3 * kSlot.g) / 4),
                              uint8_t((base.b + 3 * kSlot.b) / 4), 110};
-            const float cy = y0 + meterscale::ledCentreY(float(j), w, h);
+            const float cy = y0 + ledCenterY(w, h, j);
             for (int32_t c = 0; c < 2; ++c)
             {
-                const float cx = x0 + meterscale::columnCentreX(c, w);
-                fillPath(canvas, unlit, [&](Canvas& k) { circle(k, cx * s, cy * s, 2.6f * s); });
+                const float cx = x0 + ledCenterX(w, c);
+                fillPath(canvas, unlit, [&](Canvas& k) { circle(k, cx * s, cy * s, (radius - 0.4f) * s); });
             }
         }
     }
@@ -147,11 +152,14 @@ void drawPrinted(Image& image, Canvas& canvas, plugkit::Font& font, const Captio
     {
         const CaptionStyleSpec& spec = captionStyle(t.style);
         const float size = spec.size * s, spacing = spec.letterSpacing * s;
+        const int32_t copies = spec.heavy ? 2 : 1;
         if (!spec.onDarkBar)
-            plugkit::fillText(image.ref(), font, t.text, size, spacing, kTextHighlight, float(t.penX),
-                              float(t.baseline + layout.scale));
-        plugkit::fillText(image.ref(), font, t.text, size, spacing, spec.colour, float(t.penX),
-                          float(t.baseline));
+            for (int32_t i = 0; i < copies; ++i)
+                plugkit::fillText(image.ref(), font, t.text, size, spacing, kTextHighlight,
+                                  float(t.penX + i), float(t.baseline + layout.scale));
+        for (int32_t i = 0; i < copies; ++i)
+            plugkit::fillText(image.ref(), font, t.text, size, spacing, spec.colour, float(t.penX + i),
+                              float(t.baseline));
     }
 }
 

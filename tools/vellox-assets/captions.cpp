@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "editor/meterscale.h"
+#include "editor/bargraphleds.h"
 #include "plugkit/graphics/font.h"
 
 namespace vellox::assetgen
@@ -52,6 +52,22 @@ constexpr int32_t kBarMargin = 7;
 constexpr int32_t kDividerInset = 16;
 // Horizontal dividers of the tone column reach this far beyond its elements.
 constexpr int32_t kCellLineOverhang = 14;
+
+// The (fractional) LED position that starts to light at `db` on a meter: the meter lights
+// LED j from the value 1 - j / 63 on, and a level's value is meterValue.
+float onsetPosition(float db, const LayoutElement& meter)
+{
+    const float v = meterValue(std::pow(10.0f, db / 20.0f), meter.minDb, meter.maxDb);
+    return 63.0f * (1.0f - v);
+}
+
+// The centre of a fractional LED position (ledCenterY is linear in the position).
+float onsetCentreY(float w, float h, float j)
+{
+    const int32_t j0 = int32_t(std::floor(j));
+    const float y0 = ledCenterY(w, h, j0), y1 = ledCenterY(w, h, j0 + 1);
+    return y0 + (j - float(j0)) * (y1 - y0);
+}
 
 Box scaledBox(const Box& b, int32_t s)
 {
@@ -104,12 +120,12 @@ Box lineInk(const EngravedLine& l)
 const CaptionStyleSpec& captionStyle(CaptionStyle style)
 {
     static const CaptionStyleSpec specs[] = {
-        {25.0f, 3.0f, {46, 36, 30, 255}, false},    // sectionTitle
-        {18.0f, 1.8f, {70, 58, 48, 255}, false},    // knobName
+        {25.0f, 3.0f, {46, 36, 30, 255}, false, true}, // sectionTitle
+        {18.0f, 1.8f, {62, 50, 42, 255}, false},    // knobName
         {18.0f, 2.4f, {214, 204, 188, 255}, true},  // barTitle
         {16.0f, 1.6f, {170, 160, 146, 255}, true},  // meterName
-        {46.0f, 8.0f, {46, 36, 30, 255}, false},    // productTitle
-        {15.0f, 3.6f, {172, 46, 36, 255}, false},   // productSubtitle
+        {46.0f, 8.0f, {46, 36, 30, 255}, false, true}, // productTitle
+        {16.0f, 3.8f, {164, 40, 32, 255}, false, true}, // productSubtitle
         {14.0f, 0.6f, {82, 68, 58, 255}, false},    // meterMark
     };
     return specs[size_t(style)];
@@ -185,7 +201,8 @@ CaptionLayout layoutCaptions(plugkit::Font& font, int32_t scale, const std::vect
     auto place = [&](const std::string& text, CaptionStyle style, const Box& anchor, Side side,
                      int32_t gap, Along along) {
         const CaptionStyleSpec& spec = captionStyle(style);
-        const Box m = font.measureText(text, spec.size * s, spec.letterSpacing * s);
+        Box m = font.measureText(text, spec.size * s, spec.letterSpacing * s);
+        if (spec.heavy) m.max.x += 1;
         const Box a = scaledBox(anchor, scale);
         const int32_t g = gap * scale;
         auto alongX = [&]() {
@@ -230,8 +247,7 @@ CaptionLayout layoutCaptions(plugkit::Font& font, int32_t scale, const std::vect
         const float w = float(meter.box.width()), h = float(meter.box.height());
         for (const float db : meterMarkLevels(meter.maxDb))
         {
-            const float j = meterscale::positionForDb(db, meter.minDb, meter.maxDb);
-            const float y = (float(meter.box.min.y) + meterscale::ledCentreY(j, w, h)) * s;
+            const float y = (float(meter.box.min.y) + onsetCentreY(w, h, onsetPosition(db, meter))) * s;
             char text[16];
             std::snprintf(text, sizeof text, db > 0.0f ? "+%d" : "%d", int(std::lround(db)));
             const CaptionStyleSpec& spec = captionStyle(CaptionStyle::meterMark);

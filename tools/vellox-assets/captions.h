@@ -43,6 +43,7 @@ struct CaptionStyleSpec
     float letterSpacing; // at scale 1
     plugkit::RGBA colour;
     bool onDarkBar;      // printed light on the bottom bar (no engraving highlight)
+    bool heavy = false;  // printed twice, a drawing pixel apart, for a heavier stroke
 };
 const CaptionStyleSpec& captionStyle(CaptionStyle style);
 

@@ -37,14 +37,14 @@ Colour fromRGBA(plugkit::RGBA c)
 }
 
 // Lengths in a design are pixels of the frame at scale 1; drawing happens at kSupersample.
-struct Canvas2x
+struct FrameCanvas
 {
     int32_t size;  // frame size at scale 1
     float unit;    // drawn pixels per frame pixel
     float centre;  // in drawn pixels
     MaskPainter masks;
 
-    explicit Canvas2x(int32_t frameSize)
+    explicit FrameCanvas(int32_t frameSize)
         : size(frameSize), unit(float(kSupersample)), centre(float(frameSize * kSupersample) / 2.0f)
     {
     }
@@ -125,7 +125,7 @@ public:
     explicit RingKnob(PictureId id)
         : large_(id == PictureId::mixRing), canvas_(pictureSpec(id).frameWidth), colours_(ringColours(id))
     {
-        Canvas2x& k = canvas_;
+        FrameCanvas& k = canvas_;
         const float outer = large_ ? 59.0f : 37.0f, inner = large_ ? 51.0f : 31.0f;
         cap_ = large_ ? 44.0f : 24.0f;
         inner_ = inner;
@@ -148,7 +148,7 @@ public:
 
     Image frame(float v)
     {
-        Canvas2x& k = canvas_;
+        FrameCanvas& k = canvas_;
         Painting painting(k.drawn(), k.drawn());
         // The filled part is the same band cut at the value: track and fill share their
         // edges, and the full band shows no track at all.
@@ -166,7 +166,7 @@ public:
 
 private:
     bool large_;
-    Canvas2x canvas_;
+    FrameCanvas canvas_;
     RingColours colours_;
     float cap_ = 0, inner_ = 0, outer_ = 0;
     Mask band_;
@@ -182,7 +182,7 @@ class DiscKnob
 public:
     explicit DiscKnob(PictureId id) : canvas_(pictureSpec(id).frameWidth)
     {
-        Canvas2x& k = canvas_;
+        FrameCanvas& k = canvas_;
         const bool centred = id == PictureId::centredDisc;
         for (int i = 0; i <= 10 && centred; ++i)
         {
@@ -213,7 +213,7 @@ public:
 
     Image frame(float v)
     {
-        Canvas2x& k = canvas_;
+        FrameCanvas& k = canvas_;
         Painting painting(k.drawn(), k.drawn());
         paint(painting, layers_);
         painting.over(k.spoke(knobAngle(v), 7.0f, 24.5f, 3.4f), kPointerLight);
@@ -221,7 +221,7 @@ public:
     }
 
 private:
-    Canvas2x canvas_;
+    FrameCanvas canvas_;
     std::vector<Layer> layers_;
 };
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "editor/layout.h"
-#include "editor/meterscale.h"
+#include "editor/bargraphleds.h"
 #include "painting.h"
 #include "plugkit/canvas/canvas.h"
 #include "plugkit/graphics/aafillrect.h"
@@ -107,30 +107,21 @@ Image drawPreview(plugkit::Font& font, const std::map<std::string, Image>& pictu
 
     // Meters at a level of -3 dB (input) and -9 dB (output), lit as the meter lights them.
     plugkit::Canvas canvas;
+    const LedGroups groups;
+    RGBA colours[kLedPositions];
+    fillLedColors(colours, groups);
     for (const auto& [id, db] : {std::pair{ElementId::inputMeter, -3.0f}, std::pair{ElementId::outputMeter, -9.0f}})
     {
         const LayoutElement& m = layoutElement(id);
         const float w = float(m.box.width()), h = float(m.box.height());
-        const float v = std::clamp((db - m.minDb) / (m.maxDb - m.minDb), 0.0f, 1.0f);
+        const float v = meterValue(std::pow(10.0f, db / 20.0f), m.minDb, m.maxDb);
+        const float radius = float(ledRadiusFor(m.box.width(), m.box.height()));
         canvas.initialize(out.ref().crop(m.box));
-        for (int32_t j = 0; j < meterscale::kPositions; ++j)
+        for (int32_t j = 0; j < kLedPositions; ++j)
         {
-            if (!meterscale::isLed(j)) continue;
-            const float f = 1.0f - float(j) / 63.0f, l = v - 1.0f / 64.0f;
-            float sv = 0.0f;
-            if (l >= f) sv = 0.0f;
-            else if (v <= f) sv = 1.0f;
-            else
-            {
-                const float t = (f - l) / (v - l);
-                sv = (3.0f - 2.0f * t) * t * t;
-            }
-            const int32_t n = int32_t((1.0f - sv) * 160.0f + 0.5f);
-            const RGBA base = meterscale::kGroupColors[meterscale::groupOf(j)];
-            auto c = [n](uint8_t b) { return uint8_t((b * (n + 255) + 255) / 510); };
-            canvas.fillStyle(RGBA{c(base.r), c(base.g), c(base.b), uint8_t(n)});
-            for (int32_t col = 0; col < 2; ++col)
-                canvas.fillCircle(meterscale::columnCentreX(col, w), meterscale::ledCentreY(float(j), w, h), 3.0f);
+            if (!isLed(j, groups)) continue;
+            canvas.fillStyle(ledFillColor(colours[j], ledIntensity(v, j)));
+            for (int32_t col = 0; col < 2; ++col) canvas.fillCircle(ledCenterX(w, col), ledCenterY(w, h, j), radius);
         }
     }
 
