@@ -19,14 +19,6 @@
 namespace plugkit
 {
 
-// Whether this build can place the editor in a host's window. Windows cannot yet (there is no
-// Windows window): createView gives no view there, and hosts show their generic editor.
-#if defined(_WIN32)
-inline constexpr bool kHasEditorView = false;
-#else
-inline constexpr bool kHasEditorView = true;
-#endif
-
 class IGraphics;
 class VST3Client;
 
@@ -43,7 +35,7 @@ public:
     vst3::uint32 PLUGKIT_VST3_CALL addRef() override;
     vst3::uint32 PLUGKIT_VST3_CALL release() override;
 
-    // Only "NSView" (the editor's window is a macOS view); "HWND" is refused.
+    // Only "NSView" (the editor's window is a macOS view).
     vst3::tresult PLUGKIT_VST3_CALL isPlatformTypeSupported(vst3::FIDString type) override;
     vst3::tresult PLUGKIT_VST3_CALL attached(void* parent, vst3::FIDString type) override;
     vst3::tresult PLUGKIT_VST3_CALL removed() override;

@@ -9,10 +9,10 @@
 #include "plugkit/vst3/abi/iaudioprocessor.h"
 #include "plugkit/vst3/abi/processcontext.h"
 #include "plugkit/vst3/abi/speakers.h"
-#include "plugkit/vst3/plugkitview.h"
 #include "plugkit/vst3/vst3client.h"
 #include "plugkit/vst3/hostcommand.h"
 #include "plugkit/vst3/hostdoubles.h"
+#include "plugkit/vst3/plugkitview.h"
 
 namespace vst3test
 {
@@ -37,16 +37,6 @@ public:
     }
     Instance(const Instance&) = delete;
     Instance& operator=(const Instance&) = delete;
-
-    // The editor view a host gets from createView("editor"). Where the platform has no editor
-    // window (kHasEditorView false) createView gives none, and the view's own behaviour is
-    // driven on one made directly.
-    v::IPlugView* editorView()
-    {
-        if constexpr (!plugkit::kHasEditorView)
-            return plugkit::mallocNew<plugkit::PlugkitView>(vst);
-        return vst->createView("editor");
-    }
 
     // Stereo arrangement, set-up at `rate` with `maxBlock`, processing on.
     void prepare(double rate = 44100.0, int maxBlock = 4096)
@@ -96,6 +86,10 @@ public:
 
     // The component face (state calls are named the same on the controller face).
     v::IComponent* component() { return static_cast<v::IComponent*>(vst); }
+
+    // The view createView("editor") gives a host where the system has a native window, made
+    // directly so that it is tested on every system.
+    v::IPlugView* editorView() { return plugkit::mallocNew<plugkit::PlugkitView>(vst); }
 
     HostApplication host;
     ClientType* client = nullptr; // owned by vst

@@ -5,6 +5,7 @@
 #include "engine/main.h"
 #include "plugkit/vst3/instance.h"
 #include "plugkit/vst3/recordingclient.h"
+#include "plugkit/window/nativewindow.h"
 
 namespace
 {
@@ -12,18 +13,17 @@ namespace
 using namespace vst3test;
 using vellox::VelloxClient;
 
-TEST(PlugkitView, CreatedOnlyForTheEditorViewType)
+TEST(PlugkitView, CreatedOnlyForTheEditorViewTypeWhereTheSystemHasAWindow)
 {
     Instance<VelloxClient> i;
-    if constexpr (!plugkit::kHasEditorView)
-    {
-        EXPECT_EQ(nullptr, i.vst->createView("editor")); // no window to show it in
-    }
-    v::IPlugView* view = i.editorView();
-    ASSERT_NE(nullptr, view);
+    v::IPlugView* offered = i.vst->createView("editor");
+    EXPECT_EQ(plugkit::kHasNativeEditorWindow, offered != nullptr);
+    if (offered != nullptr)
+        offered->release();
     EXPECT_EQ(nullptr, i.vst->createView("Editor"));
     EXPECT_EQ(nullptr, i.vst->createView(nullptr));
 
+    v::IPlugView* view = i.editorView();
     void* obj = nullptr;
     EXPECT_EQ(v::kResultOk, view->queryInterface(v::IPlugView::iid.bytes, &obj));
     EXPECT_EQ(view, obj);
@@ -50,11 +50,12 @@ TEST(PlugkitView, PlatformTypes)
     view->release();
 }
 
-// Vellox has no editor object yet (createGraphics gives null): hosts must get "false" from
-// every call that needs one, and nothing may crash, so they fall back to a generic editor.
+// A product whose client makes no editor object (createGraphics gives null): hosts must get
+// "false" from every call that needs one, and nothing may crash, so they fall back to a
+// generic editor.
 TEST(PlugkitView, WithoutAnEditorObjectEveryEditorCallIsRefused)
 {
-    Instance<VelloxClient> i;
+    Instance<RecordingClient> i;
     v::IPlugView* view = i.editorView();
     ASSERT_NE(nullptr, view);
     PlugFrame frame;
