@@ -277,21 +277,26 @@ TEST(VelloxGUI, TheWidestTextOfEveryLabelFitsAtEveryScale)
 {
     OpenEditor e;
     Font& font = *e.gui->editorFont();
+
+    // Each label's parameter over a fine sweep of its range, the far ends of the gains
+    // included; the widest text at scale 1 wins and stays on show.
+    struct Widest
+    {
+        vellox::UIAdvParamLabel* label;
+        std::string text;
+    };
+    std::vector<Widest> labels;
+    std::vector<double> values;
+    for (int i = 0; i <= 4000; ++i)
+        values.push_back(i / 4000.0);
+    for (double tiny : {1e-6, 1e-9, 1e-15})
+        values.push_back(tiny);
     for (const vellox::LayoutElement& l : kLayout)
     {
         if (l.kind != ElementKind::paramLabel)
             continue;
-        SCOPED_TRACE(l.parameter);
         vellox::UIAdvParamLabel* label = e.gui->label(l.id);
         Parameter* p = e.client->param(l.parameter);
-
-        // The parameter's texts over a fine sweep of its range, the far ends of the gains
-        // included; the widest at scale 1 wins.
-        std::vector<double> values;
-        for (int i = 0; i <= 4000; ++i)
-            values.push_back(i / 4000.0);
-        for (double tiny : {1e-6, 1e-9, 1e-15})
-            values.push_back(tiny);
         double widestValue = 0.0;
         int32_t widest = -1;
         for (double v : values)
@@ -305,51 +310,53 @@ TEST(VelloxGUI, TheWidestTextOfEveryLabelFitsAtEveryScale)
             }
         }
         p->setFromHost(widestValue);
-        const std::string text = label->displayText();
+        labels.push_back({label, label->displayText()});
+    }
 
-        for (float s : kLayoutScales)
+    for (float s : kLayoutScales)
+    {
+        SCOPED_TRACE(s);
+        e.setScale(s);
+        OwnedImage<RGBA> drawn, expected;
+        drawn.size(e.gui->userSize().x, e.gui->userSize().y);
+        expected.size(e.gui->userSize().x, e.gui->userSize().y);
+        for (const Widest& w : labels)
         {
-            SCOPED_TRACE(s);
-            e.setScale(s);
+            SCOPED_TRACE(w.text);
+            vellox::UIAdvParamLabel* label = w.label;
             const Box b = label->position();
-            const float size = label->fittedTextSize(text);
+            const float size = label->fittedTextSize(w.text);
             ASSERT_GT(size, 0.0f);
             EXPECT_LE(size, label->textSize());
             const float cx = float(b.min.x) + float(b.width()) / 2.0f;
             const float cy = float(b.min.y) + float(b.height()) / 2.0f;
-            const Box ink = textInkBounds(font, text, size, label->letterSpacing(), cx, cy,
+            const Box ink = textInkBounds(font, w.text, size, label->letterSpacing(), cx, cy,
                                           hAlignCenter, vAlignCenter);
-            EXPECT_GE(ink.min.x, b.min.x) << text;
-            EXPECT_LE(ink.max.x, b.max.x) << text;
+            EXPECT_GE(ink.min.x, b.min.x);
+            EXPECT_LE(ink.max.x, b.max.x);
             // Just small enough: a size 2 % larger would reach past the edges.
             if (size < label->textSize())
             {
-                const Box larger = textInkBounds(font, text, size * 1.02f, label->letterSpacing(),
+                const Box larger = textInkBounds(font, w.text, size * 1.02f, label->letterSpacing(),
                                                  cx, cy, hAlignCenter, vAlignCenter);
-                EXPECT_TRUE(larger.min.x < b.min.x || larger.max.x > b.max.x) << text;
+                EXPECT_TRUE(larger.min.x < b.min.x || larger.max.x > b.max.x);
             }
 
             // The label draws exactly that: the text at the fitted size over what is below.
-            OwnedImage<RGBA> drawn, expected;
-            for (OwnedImage<RGBA>* picture : {&drawn, &expected})
-            {
-                picture->size(e.gui->userSize().x, e.gui->userSize().y);
-                fillBox(picture->toRef(), picture->toRef().bounds(), RGBA{200, 190, 170, 255});
-            }
+            fillBox(drawn.toRef(), b, RGBA{200, 190, 170, 255});
+            fillBox(expected.toRef(), b, RGBA{200, 190, 170, 255});
             Vec<Box> rects;
             rects.pushBack(b);
             label->renderRaw(rects, drawn.toRef());
-            fillText(expected.toRef().crop(b), font, text, size, label->letterSpacing(),
+            fillText(expected.toRef().crop(b), font, w.text, size, label->letterSpacing(),
                      label->color(), cx - float(b.min.x), cy - float(b.min.y), hAlignCenter,
                      vAlignCenter);
             bool same = true;
             for (int32_t y = b.min.y; y < b.max.y && same; ++y)
                 for (int32_t x = b.min.x; x < b.max.x && same; ++x)
                     same = drawn.at(x, y) == expected.at(x, y);
-            EXPECT_TRUE(same) << text;
+            EXPECT_TRUE(same);
         }
-        e.setScale(1.0f);
-        p->setFromHost(p->getNormalizedDefault());
     }
 }
 
