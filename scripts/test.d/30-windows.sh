@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build: the MinGW-w64 cross-build of the bundle and of the unit tests of core,
 # client, dsp, vst3 and engine, run under Wine; then the Windows DLL renders the demo under
-# Wine and the render is compared with the Linux module's, at the defaults and at a heavy
-# setting. The Wine prefix lives in build/windows/wineprefix; the wineserver started here is
+# Wine and the render is compared with the Linux module's, at the defaults, at a heavy
+# setting and at that setting with the ladder filter. The Wine prefix lives in build/windows/wineprefix; the wineserver started here is
 # stopped at the end, whatever happens.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -47,7 +47,7 @@ echo "Render comparison, the Windows DLL under Wine against the Linux module (sa
 linux_host=build/release/tests/crossrender/vellox-crossrender
 windows_host=build/windows/tests/crossrender/vellox-crossrender.exe
 status=0
-for setting in defaults heavy; do
+for setting in defaults heavy ladder; do
   "$linux_host" signal |
     "$wine" "$windows_host" render build/windows/Vellox.vst3 "$setting" |
     "$linux_host" compare build/release/Vellox.vst3 "$setting" || status=1

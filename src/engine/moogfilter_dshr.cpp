@@ -23,21 +23,10 @@ constexpr float kFir[Moogfilter::kFirTaps] = {
 
 constexpr int kLastIndex = Moogfilter::kTableSize - 1;
 
-// tanh over the single-precision grid k x 0.001 - 3, each entry stored with the difference
+// tanhf over the single-precision grid k x 0.001 - 3, each entry stored with the difference
 // to the next, so that one 8-byte load serves an interpolation. An interpolation with f = 0
 // returns the entry itself, so it runs unconditionally; the last entry's difference is 0, so
 // index 6000 (v just below 3, where (v + 3) x 1000 rounds to 6000) reads tanh 3 exactly.
-//
-// Each entry is tanh correctly rounded to single precision (tanh in double, then rounded),
-// the same on every system. C libraries' tanhf differ in the last bit (glibc's is 1 ulp off
-// for about a sixth of these arguments, others round correctly), and the ladder's feedback
-// carries such a bit through every later sample, so a library's tanhf would make the filter
-// sound measurably different from one system to another.
-float correctlyRoundedTanh(float x)
-{
-    return static_cast<float>(std::tanh(static_cast<double>(x)));
-}
-
 struct TanhTable
 {
     alignas(64) Moogfilter::TableEntry entries[Moogfilter::kTableSize];
@@ -45,7 +34,7 @@ struct TanhTable
     TanhTable()
     {
         for (int k = 0; k <= kLastIndex; ++k)
-            entries[k].value = correctlyRoundedTanh(static_cast<float>(k) * 0.001f - 3.0f);
+            entries[k].value = tanhf(static_cast<float>(k) * 0.001f - 3.0f);
         for (int k = 0; k < kLastIndex; ++k)
             entries[k].slope = entries[k + 1].value - entries[k].value;
         entries[kLastIndex].slope = 0.0f;

@@ -2,8 +2,7 @@
 // Reference model of the ladder low-pass, written independently of the production code:
 // plain scalar single-precision arithmetic in the order the rules give.
 //
-// - Table entry k = tanh((float)k x 0.001f - 3.0f) correctly rounded to single precision
-//   (tanh in double, then rounded), k = 0 .. 6000.
+// - Table entry k = tanhf((float)k x 0.001f - 3.0f), k = 0 .. 6000.
 // - Lookup: >= 3 gives 0.99, <= -3 gives -0.99, else p = (v + 3) x 1000, i = trunc p,
 //   f = p - i, table[i] + f (table[i+1] - table[i]) when f > 0, else table[i].
 // - prepare: x = (float)((double)(0.63661975f x cutoff) / (N x fs)) with the N still in use;
@@ -41,7 +40,7 @@ struct LadderModel
     void reset()
     {
         for (int k = 0; k <= 6000; ++k)
-            table[k] = static_cast<float>(std::tanh(static_cast<double>(static_cast<float>(k) * 0.001f - 3.0f)));
+            table[k] = tanhf(static_cast<float>(k) * 0.001f - 3.0f);
         y1 = y2 = y3 = y4 = previousY4 = 0.0f;
         std::fill(d, d + 13, 0.0f);
     }
