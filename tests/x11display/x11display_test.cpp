@@ -135,13 +135,35 @@ struct HostFrame : RunLoopFrame
     }
 };
 
+// The host's connection, open for the whole program: an X server resets itself when its last
+// client leaves, and a connection tried during the reset fails.
+class HostConnection : public testing::Environment
+{
+public:
+    void SetUp() override { display = XOpenDisplay(nullptr); }
+    void TearDown() override
+    {
+        if (display != nullptr) XCloseDisplay(display);
+        display = nullptr;
+    }
+    static Display* display;
+};
+
+Display* HostConnection::display = nullptr;
+const auto* const gHostConnection = testing::AddGlobalTestEnvironment(new HostConnection);
+
 class X11Display : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        display = XOpenDisplay(nullptr);
-        if (display == nullptr) GTEST_SKIP() << "no X display (run under xvfb-run)";
+        display = HostConnection::display;
+        if (display == nullptr)
+        {
+            if (std::getenv("DISPLAY") != nullptr && std::getenv("DISPLAY")[0] != '\0')
+                FAIL() << "cannot open the display " << std::getenv("DISPLAY");
+            GTEST_SKIP() << "no X display (run under xvfb-run)";
+        }
         gErrors.clear();
         previousHandler = XSetErrorHandler(&recordError);
         parent = makeTopLevel(1900, 1000); // room for the largest scale, 1800 x 948
@@ -165,8 +187,9 @@ protected:
         EXPECT_THAT(runLoop.timers, testing::IsEmpty());
         EXPECT_THAT(runLoop.readers, testing::IsEmpty());
         EXPECT_THAT(runLoop.problems, testing::IsEmpty());
+        if (parent != 0) XDestroyWindow(display, parent);
+        XSync(display, False);
         XSetErrorHandler(previousHandler);
-        XCloseDisplay(display);
     }
 
     Window makeTopLevel(int width, int height)
