@@ -225,11 +225,13 @@ void GUIGraphics::contextNearestValidSize(int32_t* width, int32_t* height)
 
 bool GUIGraphics::requestUIResize(int32_t width, int32_t height)
 {
+    if (!isAcceptableWindowSize(width, height))
+        return false;
     desiredWidth_ = width;
     desiredHeight_ = height;
     if (width == windowWidth_ && height == windowHeight_)
         return true;
-    if (!isAcceptableWindowSize(width, height) || client_ == nullptr)
+    if (client_ == nullptr)
         return false;
     const PluginFormat format = client_->getPluginFormat();
 
@@ -506,6 +508,8 @@ void GUIGraphics::doDraw(WindowPixelFormat pixelFormat)
 
     resizeContent(pixelFormat);
     rects_.endFrame();
+    // A paint that no tick precedes (the system repainting) has nothing left to redraw.
+    rects_.recomputeDerived(currentUserWidth_, currentUserHeight_, updateMargin_, userArea_);
 }
 
 } // namespace plugkit

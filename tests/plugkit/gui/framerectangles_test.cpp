@@ -12,7 +12,7 @@ namespace
 {
 
 // A 100 x 80 user interface shown at (10, 5) of a larger window.
-struct Frame : ::testing::Test
+struct FrameRects : ::testing::Test
 {
     DirtyRectList rawList, pbrList;
     FrameRectangles frame;
@@ -27,7 +27,7 @@ struct Frame : ::testing::Test
 
 } // namespace
 
-TEST_F(Frame, WithoutMarginALightingBoxIsCompositedCopiedAndShownOverItsOwnArea)
+TEST_F(FrameRects, WithoutMarginALightingBoxIsCompositedCopiedAndShownOverItsOwnArea)
 {
     pbrList.addRect(box(20, 30, 40, 50));
     recompute(0);
@@ -41,7 +41,7 @@ TEST_F(Frame, WithoutMarginALightingBoxIsCompositedCopiedAndShownOverItsOwnArea)
     EXPECT_EQ(frame.displayBounds(), box(30, 35, 50, 55));
 }
 
-TEST_F(Frame, MarginGrowsLightingBoxesInsideTheUserInterface)
+TEST_F(FrameRects, MarginGrowsLightingBoxesInsideTheUserInterface)
 {
     pbrList.addRect(box(2, 30, 40, 50));   // near the left edge
     pbrList.addRect(box(90, 75, 100, 80)); // in the bottom right corner
@@ -51,14 +51,14 @@ TEST_F(Frame, MarginGrowsLightingBoxesInsideTheUserInterface)
               (std::vector<Box>{box(0, 25, 45, 55), box(85, 70, 100, 80)}));
 }
 
-TEST_F(Frame, NegativeMarginCountsAsNone)
+TEST_F(FrameRects, NegativeMarginCountsAsNone)
 {
     pbrList.addRect(box(20, 30, 22, 32));
     recompute(-10);
     EXPECT_EQ(toStd(frame.rectsPBRWithMargin), (std::vector<Box>{box(20, 30, 22, 32)}));
 }
 
-TEST_F(Frame, GrownBoxesThatOverlapAreCompositedOnce)
+TEST_F(FrameRects, GrownBoxesThatOverlapAreCompositedOnce)
 {
     pbrList.addRect(box(10, 10, 20, 20));
     pbrList.addRect(box(24, 10, 34, 20));
@@ -72,7 +72,7 @@ TEST_F(Frame, GrownBoxesThatOverlapAreCompositedOnce)
               "");
 }
 
-TEST_F(Frame, RawRedrawIsTheDisjointUnionOfBothLayers)
+TEST_F(FrameRects, RawRedrawIsTheDisjointUnionOfBothLayers)
 {
     rawList.addRect(box(0, 0, 30, 30));
     rawList.addRect(box(-20, -20, 5, 5)); // partly outside the user interface
@@ -93,7 +93,7 @@ TEST_F(Frame, RawRedrawIsTheDisjointUnionOfBothLayers)
 }
 
 // A window smaller than the user interface shows only its top-left part.
-TEST_F(Frame, DisplayListsStayInsideTheUserArea)
+TEST_F(FrameRects, DisplayListsStayInsideTheUserArea)
 {
     rawList.addRect(box(50, 50, 100, 80));
     rawList.addRect(box(0, 0, 10, 10));
@@ -110,7 +110,7 @@ TEST_F(Frame, DisplayListsStayInsideTheUserArea)
     EXPECT_TRUE(frame.displayBounds().empty());
 }
 
-TEST_F(Frame, EndFrameEmptiesOnlyThePulledLists)
+TEST_F(FrameRects, EndFrameEmptiesOnlyThePulledLists)
 {
     rawList.addRect(box(0, 0, 5, 5));
     pbrList.addRect(box(10, 10, 15, 15));

@@ -5,6 +5,8 @@
 
 #include <thread>
 
+#include "plugkit/core/threadpool.h"
+
 #include "plugkit/gui/drawgroups.h"
 #include "plugkit/gui/recordingelement.h"
 #include "plugkit/gui/testeditor.h"
@@ -54,7 +56,7 @@ TEST_F(Editor, FirstFrameDrawsTheWholeUserInterface)
     EXPECT_EQ(TestEditor::kBackground, editor->shown(0, 0));
     EXPECT_EQ(TestEditor::kBackground, editor->shown(1199, 631));
 
-    // Nothing changed: nothing to repaint, nothing drawn.
+    // Nothing changed: nothing to repaint, nothing drawn; nor by a paint without a tick.
     EXPECT_TRUE(window()->tick(16).empty());
     window()->paint();
     EXPECT_EQ(1, editor->rawDraws.load());
@@ -89,12 +91,19 @@ TEST_F(Editor, WindowSmallerThanEveryValidSize)
     EXPECT_EQ((Box{{0, 0}, {700, 400}}), editor->userArea());
     EXPECT_EQ((Box{{0, 0}, {780, 411}}), editor->position());
     SolidElement* corner = addSolid(editor, Box{{690, 390}, {780, 411}}, kRed);
+    // The buffer's spare row, right after the window's last row, must stay as it is.
+    RGBA* spare = editor->windowImage().scanline(400);
+    for (int32_t x = 0; x < 700; ++x)
+        spare[x] = RGBA{1, 2, 3, 4};
     editor->frame();
     EXPECT_EQ(kRed, editor->shown(699, 399));
     EXPECT_EQ(TestEditor::kBackground, editor->shown(0, 0));
+    EXPECT_EQ(TestEditor::kBackground, editor->shown(0, 399)); // no row spills into the next
     corner->setDirtyWhole();
     editor->frame();
     EXPECT_EQ(2, corner->rawDraws.load());
+    for (int32_t x = 0; x < 700; ++x)
+        ASSERT_EQ((RGBA{1, 2, 3, 4}), spare[x]) << x;
 }
 
 TEST_F(Editor, SizeRulesOfTheProduct)
@@ -139,6 +148,8 @@ TEST_F(Editor, ContextAnswersFromTheRoot)
     EXPECT_EQ(1200, ctx->getDefaultUIWidth());
     EXPECT_EQ(632, ctx->getDefaultUIHeight());
     EXPECT_EQ(editor->threadPool(), ctx->globalThreadPool());
+    EXPECT_GE(editor->threadPool()->numThreads(), 1);
+    EXPECT_LE(editor->threadPool()->numThreads(), 3);
     EXPECT_TRUE(ctx->isUIResizable());
     open();
     window()->requestResize(1300, 700, false);
@@ -166,6 +177,8 @@ TEST_F(Editor, OnlyWhatChangedIsRedrawn)
     EXPECT_EQ(2, a->rawDraws.load());
     EXPECT_EQ(1, b->rawDraws.load());
     EXPECT_EQ(100, editor->drawnArea.load()); // the background under it, nothing more
+    window()->paint(); // the system repaints without a tick: nothing is drawn again
+    EXPECT_EQ(2, a->rawDraws.load());
     EXPECT_EQ(kGreen, editor->shown(115, 115));
     EXPECT_EQ(kRed, editor->shown(105, 105));
     EXPECT_EQ(kGreen, editor->shown(350, 120));
