@@ -7,6 +7,9 @@
 
 #include <cstddef>
 
+// Where libX11's headers are not installed (macOS) there is nothing to compare with.
+#if __has_include(<X11/Xlib.h>)
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
@@ -194,3 +197,5 @@ TEST(X11Types, ConstantsMatchTheLibrary)
 }
 
 } // namespace
+
+#endif
