@@ -59,18 +59,35 @@ namespace
 {
 
 // Parameter p takes the table value v: the plain value that results is the same for both
-// settings, only who hears of it differs.
+// settings, only who hears of it differs. The exact class decides, by its kind tag: the
+// linear, logarithmic and gain floats, switches and enumerations take a value; any other
+// kind (a subclass or a kind the table was not written for) is left as it is.
 void setPresetValue(plugkit::Parameter* p, float v, PresetSetting how)
 {
+    using plugkit::ParameterKind;
+    const ParameterKind kind = p->kind();
+    const bool isFloat = kind == ParameterKind::LinearFloat || kind == ParameterKind::LogFloat ||
+                         kind == ParameterKind::Gain;
+    if (!isFloat && kind != ParameterKind::Bool && kind != ParameterKind::Enum)
+        return;
     const bool asEditor = how == PresetSetting::EditorEdits;
     if (asEditor)
         p->beginParamEdit();
-    if (auto* f = plugkit::parameterCast<plugkit::FloatParameter>(p))
+    if (isFloat)
+    {
+        auto* f = static_cast<plugkit::FloatParameter*>(p);
         asEditor ? f->setFromGUI(double(v)) : f->setPlainFromHost(double(v));
-    else if (auto* i = plugkit::parameterCast<plugkit::IntegerParameter>(p))
-        asEditor ? i->setFromGUI(int(v)) : i->setPlainFromHost(int(v));
-    else if (auto* b = plugkit::parameterCast<plugkit::BoolParameter>(p))
+    }
+    else if (kind == ParameterKind::Enum)
+    {
+        auto* e = static_cast<plugkit::IntegerParameter*>(p);
+        asEditor ? e->setFromGUI(int(v)) : e->setPlainFromHost(int(v));
+    }
+    else
+    {
+        auto* b = static_cast<plugkit::BoolParameter*>(p);
         asEditor ? b->setFromGUI(v != 0.0f) : b->setPlainFromHost(v != 0.0f);
+    }
     if (asEditor)
         p->endParamEdit();
 }
@@ -81,9 +98,16 @@ void applyFactoryPreset(plugkit::Client& client, int preset, PresetSetting how)
 {
     if (preset < 0 || preset >= kNumFactoryPresets)
         plugkit::fatalError("factory preset number out of range");
-    int n = client.numParams() < kNumPresetColumns ? client.numParams() : kNumPresetColumns;
-    if (n > 0)
+    if (client.numParams() > 0)
         setPresetValue(client.param(0), float(preset), how);
+    loadFactoryPresetValues(client, preset, how);
+}
+
+void loadFactoryPresetValues(plugkit::Client& client, int preset, PresetSetting how)
+{
+    if (preset < 0 || preset >= kNumFactoryPresets)
+        plugkit::fatalError("factory preset number out of range");
+    int n = client.numParams() < kNumPresetColumns ? client.numParams() : kNumPresetColumns;
     for (int i = 1; i < n; ++i)
         setPresetValue(client.param(i), presetvalues_row1[preset][i], how);
 }

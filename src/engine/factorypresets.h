@@ -42,10 +42,19 @@ enum class PresetSetting
 
 // Applies preset `preset` (0 .. kNumFactoryPresets - 1): "Presets" becomes `preset`, then
 // parameters 1 to 22 take the row's values in index order: floats clamped to their range,
-// enumerations truncated to an entry and clamped, switches on when not 0. Both settings store
-// the same plain values in the same order. Parameters the client does not have are skipped.
+// enumerations truncated to an entry and clamped, switches on when not 0. The exact class
+// decides: linear, logarithmic and gain floats, enumerations and switches take their value,
+// a parameter of any other kind (plain integers, the other float kinds) is left unchanged.
+// Both settings store the same plain values in the same order. Parameters the client does
+// not have are skipped.
 // Any other preset number is a programming error.
 void applyFactoryPreset(plugkit::Client& client, int preset,
                         PresetSetting how = PresetSetting::EditorEdits);
+
+// The second half of applyFactoryPreset: parameters 1 to 22 take row `preset`, "Presets" is
+// left alone. The preset menu sets "Presets" itself, as it does any menu's parameter, and
+// then loads the row with this.
+void loadFactoryPresetValues(plugkit::Client& client, int preset,
+                             PresetSetting how = PresetSetting::EditorEdits);
 
 } // namespace vellox

@@ -45,7 +45,7 @@ public:
 };
 
 // The plain value of parameter i, as the table writes it (switches 1/0, entries 0-based).
-double plainOf(VelloxClient& client, int i)
+double plainOf(plugkit::Client& client, int i)
 {
     plugkit::Parameter* p = client.param(i);
     if (auto* f = parameterCast<FloatParameter>(p))
@@ -222,6 +222,58 @@ TEST_F(FactoryPresets, HostChangesOfPresetsMoveNoOtherParameter)
     EXPECT_EQ(after[paramPresets], 5.0);
     for (int i = 1; i < kNumPresetColumns; ++i)
         EXPECT_EQ(before[size_t(i)], after[size_t(i)]) << client->param(i)->name();
+}
+
+// A client whose parameters 1 to 3 are of kinds the table was not written for: a subclass
+// of a float kind, another float kind and a plain integer. Only the exact classes take a
+// value; the others keep theirs and see no edit.
+class OddKindsClient : public plugkit::Client
+{
+public:
+    OddKindsClient() { buildClient(); }
+    plugkit::PluginInfo buildPluginInfo() override { return plugkit::PluginInfo{}; }
+    plugkit::Vec<plugkit::LegalIO> buildLegalIO() override
+    {
+        plugkit::Vec<plugkit::LegalIO> io;
+        io.pushBack(plugkit::LegalIO{2, 2});
+        return io;
+    }
+    plugkit::Vec<plugkit::Parameter*> buildParameters() override
+    {
+        using namespace plugkit;
+        Vec<Parameter*> p;
+        p.pushBack(mallocNew<EnumParameter>(0, "Presets", kFactoryPresetNames, kNumFactoryPresets, 0));
+        p.pushBack(mallocNew<LogFloatParameterEx>(1, "LogEx", "", 0.0, 99.0, 9.0, 2.0, 1.0));
+        p.pushBack(mallocNew<PowFloatParameter>(2, "Pow", "", 0.0, 100.0, 25.0, 2.0));
+        p.pushBack(mallocNew<IntegerParameter>(3, "Int", "", 0, 100, 7));
+        p.pushBack(mallocNew<LinearFloatParameter>(4, "Linear", "%", 0.0, 100.0, 50.0));
+        return p;
+    }
+    void reset(double, int, int, int) override {}
+    void processAudio(const float* const*, float* const*, int, plugkit::TimeInfo) override {}
+};
+
+TEST(FactoryPresetKinds, OnlyTheExactClassesTakeAValue)
+{
+    for (PresetSetting how : {PresetSetting::EditorEdits, PresetSetting::HostSets})
+    {
+        OddKindsClient* client = plugkit::mallocNew<OddKindsClient>();
+        RecordingHost host;
+        client->setHostCommand(&host);
+        const int guitar = findFactoryPreset("GUITAR");
+        applyFactoryPreset(*client, guitar, how);
+        EXPECT_EQ(plainOf(*client, 0), guitar);
+        EXPECT_EQ(parameterCast<FloatParameter>(client->param(1))->value(), 9.0);
+        EXPECT_EQ(parameterCast<FloatParameter>(client->param(2))->value(), 25.0);
+        EXPECT_EQ(parameterCast<IntegerParameter>(client->param(3))->value(), 7);
+        EXPECT_EQ(plainOf(*client, 4), double(presetvalues_row1[guitar][4]));
+        std::vector<int> edited;
+        for (const RecordingHost::Call& c : host.calls)
+            if (c.what == 'b')
+                edited.push_back(c.index);
+        EXPECT_EQ(edited, (how == PresetSetting::EditorEdits ? std::vector<int>{0, 4} : std::vector<int>{}));
+        plugkit::destroyFree(client);
+    }
 }
 
 } // namespace

@@ -210,8 +210,8 @@ TEST(VelloxInHost, SwitchesAndListsShowTheirEntries)
 }
 
 // The texts of every parameter after "GLUE", one of the factory presets. Its output gain,
-// 0 dB, is the default; through the host's single-precision value the gain's text reads
-// "-0.0", so that one is compared as a value.
+// 0 dB, is the default; through the host's single-precision value it comes back a hair below
+// 0 dB and must still read "0.0", without a sign.
 const std::pair<const char*, const char*> kGlueTexts[] = {
     {"Presets", "GLUE"},          {"Input gain", "-4.0"},      {"Texture Levels", "WARM_x4"},
     {"Treble on/off", "yes"},     {"Treble amount", "15.00"},  {"Bass onoff", "yes"},
@@ -220,7 +220,7 @@ const std::pair<const char*, const char*> kGlueTexts[] = {
     {"Mid. Freq.", "1000.00"},    {"Mid. Gain", "2.00"},       {"High Gain", "2.00"},
     {"Filter on/off", "no"},      {"LP Mode", "DIRTY"},        {"LP Cutoff", "12050.00"},
     {"LP Resonance", "2.00"},     {"LP Gain", "32.0"},         {"Limiter on/off", "yes"},
-    {"Mix", "100.00"},
+    {"Mix", "100.00"},            {"Output gain", "0.0"},
 };
 
 void expectGlue(juce::AudioPluginInstance& plugin)

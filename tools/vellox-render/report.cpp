@@ -39,7 +39,7 @@ std::vector<ChangedSetting> changedSettings(const ParameterTable& table, PluginI
 {
     std::vector<ChangedSetting> changed;
     // A value that went through the host's 32-bit float may print differently from the
-    // default ("0.0" against "-0.0") without being a change; those are not listed.
+    // default without being a change; those are not listed.
     constexpr double kFloatRounding = 1e-7;
     for (const PluginParameter& p : table.all())
     {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "plugkit/client/ihostcommand.h"
@@ -20,6 +21,34 @@ constexpr double kLogToDB = 8.685889638065037;   // 20 / ln 10
 double dbToLinear(double dB)
 {
     return std::exp(dB * kDBToLog);
+}
+
+// printf of v with the display format, without the sign of a text that reads as zero: a
+// value a hair below 0 (a decibel round trip gives -1e-15) would otherwise print "-0.0".
+// The test runs on the whole text, so a cut to `size` cannot make "-0.5" look like zero.
+void printValue(char* buffer, size_t size, const char* format, double v)
+{
+    if (size == 0)
+        return;
+    char text[32];
+    int n = std::snprintf(text, sizeof text, format, v);
+    if (n < 0 || size_t(n) >= sizeof text) // too long to read as zero
+    {
+        std::snprintf(buffer, size, format, v);
+        return;
+    }
+    char* minus = text;
+    while (*minus == ' ')
+        ++minus;
+    if (*minus == '-')
+    {
+        bool zero = minus[1] == '0';
+        for (const char* c = minus + 1; zero && *c != '\0'; ++c)
+            zero = *c == '0' || *c == '.';
+        if (zero)
+            std::memmove(minus, minus + 1, std::strlen(minus + 1) + 1);
+    }
+    copyParamText(buffer, size, text);
 }
 
 } // namespace
@@ -48,8 +77,7 @@ double FloatParameter::getNormalizedDefault()
 
 void FloatParameter::stringFromNormalizedValue(double normalized, char* buffer, size_t size)
 {
-    if (size > 0)
-        std::snprintf(buffer, size, format_, fromNormalized(normalized));
+    printValue(buffer, size, format_, fromNormalized(normalized));
 }
 
 bool FloatParameter::normalizedValueFromString(const char* text, double* normalized)
@@ -67,8 +95,7 @@ bool FloatParameter::normalizedValueFromString(const char* text, double* normali
 
 void FloatParameter::toStringN(char* buffer, size_t size)
 {
-    if (size > 0)
-        std::snprintf(buffer, size, format_, value());
+    printValue(buffer, size, format_, value());
 }
 
 double FloatParameter::value()

@@ -110,6 +110,47 @@ TEST(FloatParameter, DisplayFormatAndPrecision)
     EXPECT_STREQ(tiny, "20");
 }
 
+// A value whose text rounds to zero prints without a sign, in the value's own text and in
+// the text at a normalised value alike; any other negative text keeps its sign.
+TEST(FloatParameter, TextThatReadsZeroHasNoSign)
+{
+    struct Case
+    {
+        double value;
+        int digits;
+        const char* text;
+    };
+    const Case cases[] = {
+        {-1e-15, 1, "0.0"},  {-0.0, 2, "0.00"},   {-0.004, 2, "0.00"}, {-0.3, 0, "0"},
+        {-0.005, 3, "-0.005"}, {-0.06, 1, "-0.1"}, {-1e-15, 9, "0.000000000"},
+        {-1e-300, 2, "0.00"}, {-12.0, 2, "-12.00"},
+        {-1e30, 2, "-1000000000000000019884624838656.00"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        LinearFloatParameter lin(0, "Lin", "", -1e300, 1e300, 0.0);
+        lin.setDecimalPrecision(c.digits);
+        lin.setFromGUI(c.value);
+        EXPECT_EQ(textOf(lin), c.text);
+    }
+
+    // Through the host's single-precision value 0 dB comes back a hair below 0.
+    GainParameter g(0, "Output gain", 12.0, 0.0, 2.0);
+    const double x = double(float(g.getNormalizedDefault()));
+    ASSERT_LT(g.fromNormalized(x), 0.0);
+    EXPECT_EQ(textAt(g, x), "0.0");
+    g.setFromHost(x);
+    EXPECT_EQ(textOf(g), "0.0");
+
+    // A cut text is judged whole: "-0.5" cut to two characters stays "-0".
+    LinearFloatParameter half(0, "Half", "", -1.0, 1.0, -0.5);
+    char cut[3];
+    half.setDecimalPrecision(1);
+    half.toStringN(cut, sizeof cut);
+    EXPECT_STREQ(cut, "-0");
+}
+
 TEST(IntegerParameter, RoundsHalfAwayFromZeroAndClamps)
 {
     IntegerParameter i(0, "Int", "", 0, 3, 0);
