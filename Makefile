@@ -1,5 +1,5 @@
 # Entry points of the project; see README.md.
-.PHONY: all demo test bench install clean
+.PHONY: all demo test bench install assets clean
 
 # Build everything (plug-in bundle, tools, tests, benchmarks) in build/release.
 all:
@@ -26,6 +26,15 @@ install:
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build build/release -j$$(nproc) --target Vellox
 	cmake --install build/release
+
+# The editor's pictures, drawn from the layout, into out/assets/ for a person to look at
+# (with preview.png, the whole editor drawn with them).
+assets:
+	scripts/install-deps.sh
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build build/release -j$$(nproc) --target vellox-assets
+	build/release/tools/vellox-assets/vellox-assets --preview out/assets
+	@echo "Pictures in out/assets/"
 
 clean:
 	rm -rf build out

@@ -1,0 +1,3 @@
+// The PNG and JPEG writers of the generator, compiled here so it needs no shared stb library.
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
