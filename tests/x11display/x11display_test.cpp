@@ -56,7 +56,10 @@ pk::SizeConstraints editorSizes()
 class Solid : public pk::UIElement
 {
 public:
-    Solid(pk::UIContext* context, pk::RGBA colour) : pk::UIElement(context, pk::uiFlagRaw), colour_(colour) {}
+    Solid(pk::UIContext* context, pk::RGBA colour)
+        : pk::UIElement(context, pk::uiFlagRaw), colour_(colour)
+    {
+    }
     void onDrawRaw(pk::ImageRef<pk::RGBA> raw, const pk::Vec<pk::Box>& dirty) override
     {
         for (const pk::Box& r : dirty)
@@ -87,7 +90,10 @@ private:
 class Editor : public pk::GUIGraphics
 {
 public:
-    Editor() : pk::GUIGraphics(editorSizes(), pk::uiFlagRaw | pk::uiFlagAnimated) { setUpdateMargin(0); }
+    Editor() : pk::GUIGraphics(editorSizes(), pk::uiFlagRaw | pk::uiFlagAnimated)
+    {
+        setUpdateMargin(0);
+    }
     void onDrawRaw(pk::ImageRef<pk::RGBA> raw, const pk::Vec<pk::Box>& dirty) override
     {
         for (const pk::Box& r : dirty)
@@ -195,9 +201,9 @@ protected:
     Window makeTopLevel(int width, int height)
     {
         const int screen = DefaultScreen(display);
-        const Window w = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, unsigned(width),
-                                             unsigned(height), 0, BlackPixel(display, screen),
-                                             WhitePixel(display, screen));
+        const Window w = XCreateSimpleWindow(
+            display, RootWindow(display, screen), 0, 0, unsigned(width), unsigned(height), 0,
+            BlackPixel(display, screen), WhitePixel(display, screen));
         XMapWindow(display, w);
         XSync(display, False);
         return w;
@@ -209,7 +215,8 @@ protected:
         view = host.i.vst->createView("editor");
         ASSERT_NE(nullptr, view);
         view->setFrame(&frame);
-        ASSERT_EQ(v::kResultOk, view->attached(reinterpret_cast<void*>(parent), "X11EmbedWindowID"));
+        ASSERT_EQ(v::kResultOk,
+                  view->attached(reinterpret_cast<void*>(parent), "X11EmbedWindowID"));
         ASSERT_NE(nullptr, host.client()->window());
     }
     void detach()
@@ -267,14 +274,15 @@ protected:
                 }
             }
         XDestroyImage(shot);
-        EXPECT_EQ(0, differing) << "first at " << firstX << "," << firstY << " of "
-                                << buffer.width << "x" << buffer.height;
+        EXPECT_EQ(0, differing) << "first at " << firstX << "," << firstY << " of " << buffer.width
+                                << "x" << buffer.height;
     }
 
     // The server's colour at (x, y) of the window.
     pk::RGBA screenPixel(int x, int y)
     {
-        XImage* shot = XGetImage(display, host.client()->window()->window(), x, y, 1, 1, AllPlanes, ZPixmap);
+        XImage* shot =
+            XGetImage(display, host.client()->window()->window(), x, y, 1, 1, AllPlanes, ZPixmap);
         if (shot == nullptr) return {};
         const unsigned long p = XGetPixel(shot, 0, 0);
         XDestroyImage(shot);
@@ -298,7 +306,6 @@ protected:
         e.xany.display = display;
         XSendEvent(display, w, False, 0, &e);
         XSync(display, False); // sent on by the server before the window next reads
-
     }
 
     Display* display = nullptr;
@@ -342,7 +349,8 @@ TEST_F(X11Display, ResizesFromTheEditorAndFromTheHost)
     turns(2);
     pk::GUIGraphics* editor = host.client()->editor();
     pk::X11Window* w = host.client()->window();
-    auto serverSize = [&] {
+    auto serverSize = [&]
+    {
         XWindowAttributes a{};
         XGetWindowAttributes(display, w->window(), &a);
         return pk::Vector{a.width, a.height};
@@ -375,16 +383,18 @@ TEST_F(X11Display, OpenAndCloseRepeatedlyWhileAutomated)
 {
     host.i.prepare();
     std::atomic<bool> stop{false};
-    std::thread audio([&] {
-        int k = 0;
-        while (!stop.load())
+    std::thread audio(
+        [&]
         {
-            ParameterChanges changes;
-            changes.queues.push_back(ParamQueue(1, {{0, double(k % 100) / 100.0}}));
-            host.i.process(64, &changes);
-            ++k;
-        }
-    });
+            int k = 0;
+            while (!stop.load())
+            {
+                ParameterChanges changes;
+                changes.queues.push_back(ParamQueue(1, {{0, double(k % 100) / 100.0}}));
+                host.i.process(64, &changes);
+                ++k;
+            }
+        });
     for (int round = 0; round < 10; ++round)
     {
         SCOPED_TRACE(round);
@@ -480,7 +490,8 @@ TEST_F(X11Display, AttachIsRefusedWithoutADisplayOrOnAnotherVisual)
                                         info.visual, CWColormap | CWBorderPixel, &swa);
     XSync(display, False);
     EXPECT_EQ(v::kResultFalse, view->attached(reinterpret_cast<void*>(direct), "X11EmbedWindowID"));
-    EXPECT_EQ(v::kResultFalse, view->attached(reinterpret_cast<void*>(uintptr_t(0x7fffff)), "X11EmbedWindowID"));
+    EXPECT_EQ(v::kResultFalse,
+              view->attached(reinterpret_cast<void*>(uintptr_t(0x7fffff)), "X11EmbedWindowID"));
     EXPECT_THAT(runLoop.timers, testing::IsEmpty());
     XDestroyWindow(display, direct);
     XFreeColormap(display, swa.colormap);

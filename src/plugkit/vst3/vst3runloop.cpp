@@ -12,8 +12,7 @@ namespace
 {
 
 // Reference counting and queryInterface of a handler object that the host may keep.
-template <class Interface>
-struct CountedHandler : Interface
+template <class Interface> struct CountedHandler : Interface
 {
     vst3::tresult PLUGKIT_VST3_CALL queryInterface(const vst3::TUID iid, void** obj) override
     {

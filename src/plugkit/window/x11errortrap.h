@@ -32,8 +32,8 @@ public:
 
     // For goneWindow: `window` is the window whose loss is expected, `windowGone` is set when
     // an error proves it gone.
-    X11ErrorTrap(const X11Functions& x11, x11::Display* display, Catch what,
-                 x11::Window window = 0, bool* windowGone = nullptr);
+    X11ErrorTrap(const X11Functions& x11, x11::Display* display, Catch what, x11::Window window = 0,
+                 bool* windowGone = nullptr);
     ~X11ErrorTrap();
     X11ErrorTrap(const X11ErrorTrap&) = delete;
     X11ErrorTrap& operator=(const X11ErrorTrap&) = delete;

@@ -88,7 +88,8 @@ Key x11Key(x11::KeySym k)
     default:
         break;
     }
-    if (k >= x11::kKeysymKP0 && k <= x11::kKeysymKP9) return keyOffset(Key::digit0, int(k - x11::kKeysymKP0));
+    if (k >= x11::kKeysymKP0 && k <= x11::kKeysymKP9)
+        return keyOffset(Key::digit0, int(k - x11::kKeysymKP0));
     if (k >= '0' && k <= '9') return keyOffset(Key::digit0, int(k - '0'));
     if (k >= 'A' && k <= 'Z') return keyOffset(Key::upperA, int(k - 'A'));
     if (k >= 'a' && k <= 'z') return keyOffset(Key::lowerA, int(k - 'a'));

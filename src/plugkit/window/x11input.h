@@ -22,7 +22,7 @@ struct X11Button
     };
     Kind kind = ignored;
     MouseButton button = MouseButton::left; // kind mouse
-    int32_t wheelX = 0, wheelY = 0;        // kind wheel: -1, 0 or +1 each; up and left are +1
+    int32_t wheelX = 0, wheelY = 0;         // kind wheel: -1, 0 or +1 each; up and left are +1
 };
 
 X11Button x11Button(unsigned int button);

@@ -42,8 +42,8 @@ X11Window* X11Window::create(const X11Functions* x11, IEventLoop* loop, x11::Win
     return window;
 }
 
-X11Window::X11Window(CreationPass, const X11Functions& x11, IEventLoop* loop,
-                     x11::Display* display, IWindowListener* listener)
+X11Window::X11Window(CreationPass, const X11Functions& x11, IEventLoop* loop, x11::Display* display,
+                     IWindowListener* listener)
     : x11_(x11), loop_(loop), display_(display), driver_(listener)
 {
 }
@@ -218,8 +218,8 @@ void X11Window::handleEvent(x11::Event& event)
         handleButton(event.xbutton, true);
         break;
     case x11::kMotionNotify:
-        setMouseCursor(int32_t(
-            driver_.mouseMove(event.xmotion.x, event.xmotion.y, x11MouseState(event.xmotion.state))));
+        setMouseCursor(int32_t(driver_.mouseMove(event.xmotion.x, event.xmotion.y,
+                                                 x11MouseState(event.xmotion.state))));
         break;
     case x11::kEnterNotify:
         handleCrossing(event.xcrossing, true);
@@ -389,7 +389,8 @@ void X11Window::present(Box area)
 
 void X11Window::handleExpose(const x11::ExposeEvent& e)
 {
-    exposed_ = exposed_.expand(Box::fromXYWH(e.x, e.y, std::max(e.width, 0), std::max(e.height, 0)));
+    exposed_ =
+        exposed_.expand(Box::fromXYWH(e.x, e.y, std::max(e.width, 0), std::max(e.height, 0)));
     if (e.count > 0) return;
     // A buffer that has not been drawn since it was given holds nothing yet.
     if (!frameDrawn_) drawFrame();

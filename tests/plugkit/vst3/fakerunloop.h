@@ -31,7 +31,7 @@ struct FakeRunLoop : Uncounted<v::IRunLoop>
     std::vector<Reader> readers;
     std::vector<std::string> problems;
     v::tresult answer = v::kResultTrue; // what register calls return
-    bool releaseLate = false;          // keeps each handler until the loop is destroyed
+    bool releaseLate = false;           // keeps each handler until the loop is destroyed
     std::vector<v::FUnknown*> keptHandlers;
 
     ~FakeRunLoop()
@@ -42,7 +42,8 @@ struct FakeRunLoop : Uncounted<v::IRunLoop>
             h->release();
     }
 
-    v::tresult PLUGKIT_VST3_CALL registerEventHandler(v::IEventHandler* handler, v::FileDescriptor fd) override
+    v::tresult PLUGKIT_VST3_CALL registerEventHandler(v::IEventHandler* handler,
+                                                      v::FileDescriptor fd) override
     {
         if (calling_) problems.push_back("registered during a call");
         if (handler == nullptr) return v::kInvalidArgument;
@@ -54,13 +55,15 @@ struct FakeRunLoop : Uncounted<v::IRunLoop>
     v::tresult PLUGKIT_VST3_CALL unregisterEventHandler(v::IEventHandler* handler) override
     {
         if (calling_) problems.push_back("unregistered during a call");
-        auto it = std::find_if(readers.begin(), readers.end(), [&](const Reader& r) { return r.handler == handler; });
+        auto it = std::find_if(readers.begin(), readers.end(),
+                               [&](const Reader& r) { return r.handler == handler; });
         if (it == readers.end()) return v::kInvalidArgument;
         readers.erase(it);
         letGo(handler);
         return v::kResultTrue;
     }
-    v::tresult PLUGKIT_VST3_CALL registerTimer(v::ITimerHandler* handler, v::TimerInterval milliseconds) override
+    v::tresult PLUGKIT_VST3_CALL registerTimer(v::ITimerHandler* handler,
+                                               v::TimerInterval milliseconds) override
     {
         if (calling_) problems.push_back("registered during a call");
         if (handler == nullptr || milliseconds == 0) return v::kInvalidArgument;
@@ -72,7 +75,8 @@ struct FakeRunLoop : Uncounted<v::IRunLoop>
     v::tresult PLUGKIT_VST3_CALL unregisterTimer(v::ITimerHandler* handler) override
     {
         if (calling_) problems.push_back("unregistered during a call");
-        auto it = std::find_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.handler == handler; });
+        auto it = std::find_if(timers.begin(), timers.end(),
+                               [&](const Timer& t) { return t.handler == handler; });
         if (it == timers.end()) return v::kInvalidArgument;
         timers.erase(it);
         letGo(handler);

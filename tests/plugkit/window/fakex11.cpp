@@ -135,7 +135,8 @@ x::XStatus getWindowAttributes(x::Display* d, x::Window id, x::WindowAttributes*
 
 x::Window createWindow(x::Display* d, x::Window parent, int, int, unsigned int width,
                        unsigned int height, unsigned int, int depth, unsigned int windowClass,
-                       x::Visual* visual, unsigned long valueMask, x::SetWindowAttributes* attributes)
+                       x::Visual* visual, unsigned long valueMask,
+                       x::SetWindowAttributes* attributes)
 {
     FakeX11& f = fake();
     Client* c = f.client(d);
@@ -165,7 +166,8 @@ x::Window createWindow(x::Display* d, x::Window parent, int, int, unsigned int w
     w.visual = visual;
     w.valueMask = valueMask;
     if (attributes != nullptr) w.attributes = *attributes;
-    w.eventMask = (valueMask & x::kCWEventMask) != 0 && attributes != nullptr ? attributes->event_mask : 0;
+    w.eventMask =
+        (valueMask & x::kCWEventMask) != 0 && attributes != nullptr ? attributes->event_mask : 0;
     w.pixels.assign(size_t(width) * height, 0);
     f.windows_[w.id] = w;
     f.lastClientWindow_ = w.id;
@@ -373,8 +375,8 @@ x::Pixmap createBitmapFromData(x::Display* d, x::Drawable drawable, const char*,
     return pixmap;
 }
 
-x::Cursor createPixmapCursor(x::Display* d, x::Pixmap source, x::Pixmap mask, x::Color*,
-                             x::Color*, unsigned int, unsigned int)
+x::Cursor createPixmapCursor(x::Display* d, x::Pixmap source, x::Pixmap mask, x::Color*, x::Color*,
+                             unsigned int, unsigned int)
 {
     FakeX11& f = fake();
     Client* c = f.client(d);
@@ -615,7 +617,8 @@ void FakeX11::resizeFromOutside(x::Window id, int width, int height)
     std::vector<uint32_t> pixels(size_t(width) * size_t(height), 0);
     for (int y = 0; y < std::min(height, w->height); ++y)
         for (int x = 0; x < std::min(width, w->width); ++x)
-            pixels[size_t(y) * size_t(width) + size_t(x)] = w->pixels[size_t(y) * size_t(w->width) + size_t(x)];
+            pixels[size_t(y) * size_t(width) + size_t(x)] =
+                w->pixels[size_t(y) * size_t(w->width) + size_t(x)];
     w->pixels = std::move(pixels);
     w->width = width;
     w->height = height;

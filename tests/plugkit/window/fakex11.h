@@ -42,7 +42,7 @@ struct Client
         x::Event event{};
         x::ErrorEvent error{};
     };
-    std::deque<Entry> stream; // not yet read by the client
+    std::deque<Entry> stream;   // not yet read by the client
     std::deque<x::Event> queue; // read, waiting for XNextEvent
 };
 

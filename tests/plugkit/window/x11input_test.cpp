@@ -163,11 +163,9 @@ TEST(X11Input, DoubleClicksFromTimeAndDistance)
         {1, 2400, 59, 51, false}, // 5 pixels on y
         {3, 2500, 59, 51, false}, // another button
         {1, 2600, 59, 51, false}, // back to the first, but the last press was button 3
-        {1, 2700, 59, 51, true},
-        {1, 0xFFFFFF00ul, 59, 51, false}, // the server's clock far on
-        {1, 0x10, 59, 51, true},          // ... and wrapped round: 0x110 ms later
-        {2, 0x20, 59, 51, false},
-        {2, 0x30, -2147483647 - 1, 51, false}, // far away, no overflow
+        {1, 2700, 59, 51, true},  {1, 0xFFFFFF00ul, 59, 51, false}, // the server's clock far on
+        {1, 0x10, 59, 51, true}, // ... and wrapped round: 0x110 ms later
+        {2, 0x20, 59, 51, false}, {2, 0x30, -2147483647 - 1, 51, false}, // far away, no overflow
     };
     X11DoubleClick detector;
     int row = 0;

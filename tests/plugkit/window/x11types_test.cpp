@@ -20,12 +20,12 @@ namespace
 
 namespace x = plugkit::x11;
 
-#define SAME_RECORD(Ours, Theirs)                                                               \
-    static_assert(sizeof(x::Ours) == sizeof(Theirs), #Ours ": size differs");                 \
+#define SAME_RECORD(Ours, Theirs)                                                                  \
+    static_assert(sizeof(x::Ours) == sizeof(Theirs), #Ours ": size differs");                      \
     static_assert(alignof(x::Ours) == alignof(Theirs), #Ours ": alignment differs")
 
-#define SAME_FIELD(Ours, Theirs, field)                                                         \
-    static_assert(offsetof(x::Ours, field) == offsetof(Theirs, field), #Ours "::" #field);     \
+#define SAME_FIELD(Ours, Theirs, field)                                                            \
+    static_assert(offsetof(x::Ours, field) == offsetof(Theirs, field), #Ours "::" #field);         \
     static_assert(sizeof(x::Ours::field) == sizeof(Theirs::field), #Ours "::" #field " size")
 
 SAME_RECORD(Visual, Visual);

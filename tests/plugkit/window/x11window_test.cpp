@@ -287,7 +287,8 @@ TEST_F(X11WindowTest, FirstExposeDrawsAFrameAndShowsIt)
     FakeWindow* w = childWindow();
     for (int32_t y = 0; y < 30; y += 7)
         for (int32_t x = 0; x < 40; x += 9)
-            EXPECT_EQ(bufferWord(listener, x, y), w->pixels[size_t(y) * 40 + size_t(x)]) << x << "," << y;
+            EXPECT_EQ(bufferWord(listener, x, y), w->pixels[size_t(y) * 40 + size_t(x)])
+                << x << "," << y;
 }
 
 // A tick draws and puts the dirty box (clipped to the window) only when there is one.
@@ -374,8 +375,10 @@ TEST_F(X11WindowTest, InputReachesTheListener)
         {fake.button(x::kButtonPress, 52, 62, 1, 0, 1200), {"click 52 62 left double l-------"}},
         {fake.button(x::kButtonRelease, 52, 62, 1, b1), {"release 52 62 left --------"}},
         {fake.button(x::kButtonPress, 5, 6, 3, 0, 5000), {"click 5 6 right single -r------"}},
-        {fake.button(x::kButtonPress, 5, 6, 2, x::kButton3Mask, 5001), {"click 5 6 middle single -rm-----"}},
-        {fake.button(x::kButtonRelease, 5, 6, 3, x::kButton3Mask | x::kButton2Mask), {"release 5 6 right --m-----"}},
+        {fake.button(x::kButtonPress, 5, 6, 2, x::kButton3Mask, 5001),
+         {"click 5 6 middle single -rm-----"}},
+        {fake.button(x::kButtonRelease, 5, 6, 3, x::kButton3Mask | x::kButton2Mask),
+         {"release 5 6 right --m-----"}},
         {fake.button(x::kButtonRelease, 5, 6, 2, x::kButton2Mask), {"release 5 6 middle --------"}},
         {fake.button(x::kButtonPress, -3, 700, 4, shift, 6000), {"wheel -3 700 0 1 ------s-"}},
         {fake.button(x::kButtonRelease, -3, 700, 4, shift), {}},
@@ -412,7 +415,11 @@ TEST_F(X11WindowTest, TicksReadPendingEventsFirst)
 TEST_F(X11WindowTest, KeyEventsThatArriveAreTranslated)
 {
     openShown();
-    fake.keymap = {{36, x::kKeysymReturn}, {38, 'a'}, {39, 'A'}, {87, x::kKeysymKP0 + 1}, {65, x::kKeysymSpace}};
+    fake.keymap = {{36, x::kKeysymReturn},
+                   {38, 'a'},
+                   {39, 'A'},
+                   {87, x::kKeysymKP0 + 1},
+                   {65, x::kKeysymSpace}};
     listener.handleKeys = true;
     send(fake.key(x::kKeyPress, 36));
     send(fake.key(x::kKeyRelease, 36));
@@ -422,8 +429,8 @@ TEST_F(X11WindowTest, KeyEventsThatArriveAreTranslated)
     send(fake.key(x::kKeyPress, 65));
     send(fake.key(x::kKeyPress, 200)); // no symbol
     readable();
-    EXPECT_EQ((Log{"keyDown 68", "keyUp 68", "keyDown 15", "keyDown 41", "keyDown 6",
-                   "keyDown 71", "keyDown 71"}),
+    EXPECT_EQ((Log{"keyDown 68", "keyUp 68", "keyDown 15", "keyDown 41", "keyDown 6", "keyDown 71",
+                   "keyDown 71"}),
               listener.log);
 }
 
@@ -455,8 +462,9 @@ TEST_F(X11WindowTest, CursorsFollowTheListener)
     send(fake.motion(5, 1));
     readable();
     EXPECT_EQ(int(x::kCursorShapeHand2), shapeShown());
-    EXPECT_EQ((std::vector<int>{int(x::kCursorShapeHand2), -1, int(x::kCursorShapeBottomRightCorner)}),
-              fake.cursorsMade());
+    EXPECT_EQ(
+        (std::vector<int>{int(x::kCursorShapeHand2), -1, int(x::kCursorShapeBottomRightCorner)}),
+        fake.cursorsMade());
 
     // Set by someone else meanwhile: entering asks the listener and applies it again.
     childWindow()->cursor = 0;
@@ -635,7 +643,8 @@ TEST_F(X11WindowTest, OtherErrorsReachTheHostsHandler)
     static int hostErrors = 0;
     static unsigned char lastCode = 0;
     hostErrors = 0;
-    x::ErrorHandler hostHandler = [](x::Display*, x::ErrorEvent* e) {
+    x::ErrorHandler hostHandler = [](x::Display*, x::ErrorEvent* e)
+    {
         ++hostErrors;
         lastCode = e->error_code;
         return 0;
@@ -680,7 +689,7 @@ TEST(X11ErrorTrap, NestedTrapsKeepTheirOwnDisplaysErrors)
         EXPECT_EQ(1, outer.caught());
         EXPECT_TRUE(goneA);
         EXPECT_EQ(1, fake.errorsAtDefaultHandler()); // the host's display's error
-        fake.sendError(a, 0x11, x::kBadWindow); // not the window: a fault
+        fake.sendError(a, 0x11, x::kBadWindow);      // not the window: a fault
         f.XSync(a, x::kFalse);
         EXPECT_EQ(2, fake.errorsAtDefaultHandler());
     }
@@ -709,7 +718,8 @@ TEST_F(X11WindowTest, TeardownLeavesTheLoopFirstAndFreesEverything)
         FakeX11* fake;
         int openAtRemoval = -1;
     } seen{&fake};
-    loop.onRemove = [](void* data) {
+    loop.onRemove = [](void* data)
+    {
         auto* s = static_cast<Seen*>(data);
         s->openAtRemoval = s->fake->openDisplays();
     };

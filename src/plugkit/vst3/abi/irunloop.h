@@ -22,7 +22,8 @@ class IEventHandler : public FUnknown
 public:
     virtual void PLUGKIT_VST3_CALL onFDIsSet(FileDescriptor fd) = 0;
 
-    static constexpr InterfaceID iid = makeInterfaceID(0x561E65C9, 0x13A0496F, 0x813A2C35, 0x654D7983);
+    static constexpr InterfaceID iid =
+        makeInterfaceID(0x561E65C9, 0x13A0496F, 0x813A2C35, 0x654D7983);
 
 protected:
     ~IEventHandler() = default;
@@ -34,7 +35,8 @@ class ITimerHandler : public FUnknown
 public:
     virtual void PLUGKIT_VST3_CALL onTimer() = 0;
 
-    static constexpr InterfaceID iid = makeInterfaceID(0x10BDD94F, 0x41424774, 0x821FAD8F, 0xECA72CA9);
+    static constexpr InterfaceID iid =
+        makeInterfaceID(0x10BDD94F, 0x41424774, 0x821FAD8F, 0xECA72CA9);
 
 protected:
     ~ITimerHandler() = default;
@@ -44,12 +46,15 @@ protected:
 class IRunLoop : public FUnknown
 {
 public:
-    virtual tresult PLUGKIT_VST3_CALL registerEventHandler(IEventHandler* handler, FileDescriptor fd) = 0;
+    virtual tresult PLUGKIT_VST3_CALL registerEventHandler(IEventHandler* handler,
+                                                           FileDescriptor fd) = 0;
     virtual tresult PLUGKIT_VST3_CALL unregisterEventHandler(IEventHandler* handler) = 0;
-    virtual tresult PLUGKIT_VST3_CALL registerTimer(ITimerHandler* handler, TimerInterval milliseconds) = 0;
+    virtual tresult PLUGKIT_VST3_CALL registerTimer(ITimerHandler* handler,
+                                                    TimerInterval milliseconds) = 0;
     virtual tresult PLUGKIT_VST3_CALL unregisterTimer(ITimerHandler* handler) = 0;
 
-    static constexpr InterfaceID iid = makeInterfaceID(0x18C35366, 0x97764F1A, 0x9C5B8385, 0x7A871389);
+    static constexpr InterfaceID iid =
+        makeInterfaceID(0x18C35366, 0x97764F1A, 0x9C5B8385, 0x7A871389);
 
 protected:
     ~IRunLoop() = default;
