@@ -1,5 +1,5 @@
 # Entry points of the project; see README.md.
-.PHONY: all demo test bench install assets clean
+.PHONY: all demo test bench install assets screenshots clean
 
 # Build everything (plug-in bundle, tools, tests, benchmarks) in build/release.
 all:
@@ -35,6 +35,13 @@ assets:
 	cmake --build build/release -j$$(nproc) --target vellox-assets
 	build/release/tools/vellox-assets/vellox-assets --preview out/assets
 	@echo "Pictures in out/assets/"
+
+# Refreshes the editor's pictures in docs/ that the README shows (commit them afterwards).
+screenshots:
+	scripts/install-deps.sh
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build build/release -j$$(nproc) --target vellox-shot
+	scripts/screenshots.sh build/release docs
 
 clean:
 	rm -rf build out

@@ -65,18 +65,43 @@ void UIAdvParamLabel::onParameterChanged(Parameter*)
     setDirtyWhole(layerByFlags);
 }
 
+float UIAdvParamLabel::fittedTextSize(std::string_view text) const
+{
+    if (font_ == nullptr)
+        return textSize_;
+    const int32_t width = position().width();
+    const float cx = float(width) / 2.0f;
+    const float cy = float(position().height()) / 2.0f;
+    auto fits = [&](float size) {
+        const Box ink = textInkBounds(*font_, text, size, letterSpacing_, cx, cy, hAlignCenter,
+                                      vAlignCenter);
+        return ink.min.x >= 0 && ink.max.x <= width;
+    };
+    if (fits(textSize_))
+        return textSize_;
+    // The ink's width grows with the size: bisect for the largest size that fits.
+    float lo = 0.0f, hi = textSize_;
+    for (int i = 0; i < 10; ++i)
+    {
+        const float mid = (lo + hi) * 0.5f;
+        (fits(mid) ? lo : hi) = mid;
+    }
+    return lo;
+}
+
 void UIAdvParamLabel::onDrawRaw(ImageRef<RGBA> rawMap, const Vec<Box>& dirtyRects)
 {
     if (font_ == nullptr)
         return;
     size_t length = 0;
-    const char* text = displayText_.read(&length);
+    const char* chars = displayText_.read(&length);
+    const std::string_view text(chars, length);
+    const float size = fittedTextSize(text);
     const float cx = float(position().width()) / 2.0f;
     const float cy = float(position().height()) / 2.0f;
     for (const Box& r : dirtyRects)
-        fillText(rawMap.crop(r), *font_, std::string_view(text, length), textSize_,
-                 letterSpacing_, color_, cx - float(r.min.x), cy - float(r.min.y), hAlignCenter,
-                 vAlignCenter);
+        fillText(rawMap.crop(r), *font_, text, size, letterSpacing_, color_, cx - float(r.min.x),
+                 cy - float(r.min.y), hAlignCenter, vAlignCenter);
 }
 
 } // namespace vellox

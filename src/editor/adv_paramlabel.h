@@ -6,9 +6,13 @@
 //
 // Text rule (labeltext.h): the value text, cut by three characters unless decimals are
 // shown, one space, the unit.
+//
+// A text wider than the label is drawn smaller, at the largest size at which it fits
+// (fittedTextSize), rather than cut at the label's edges; every other text at textSize.
 
 #include <atomic>
 #include <cstddef>
+#include <string_view>
 
 #include "editor/labeltext.h"
 #include "editor/latesttext.h"
@@ -54,6 +58,11 @@ public:
     plugkit::RGBA color() const { return color_; }
 
     plugkit::Parameter* boundParam() const { return boundParam_; }
+
+    // [any thread, with the position and text settings steady] The size `text` is drawn at:
+    // textSize, or for a text that would reach past the label's left or right edge, the
+    // largest smaller size (to within 1/1024 of textSize) at which it stays inside.
+    float fittedTextSize(std::string_view text) const;
 
     // UIElement [drawing thread]
     void onDrawRaw(plugkit::ImageRef<plugkit::RGBA> rawMap,

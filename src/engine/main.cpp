@@ -8,6 +8,7 @@
 #include "plugkit/client/floatparameter.h"
 #include "plugkit/client/integerparameter.h"
 #include "engine/distortion.h"
+#include "engine/editorfactory.h"
 #include "engine/factorypresets.h"
 #include "plugkit/client/preset.h"
 #include "plugkit/core/memory.h"
@@ -157,9 +158,16 @@ int VelloxClient::maxFramesInProcess()
     return 512;
 }
 
+// The editor comes from the factory the editor library installed; without one the client has
+// no editor and hosts show their generic one.
 IGraphics* VelloxClient::createGraphics()
 {
-    return nullptr; // no editor yet
+    const EditorFactory factory = editorFactory();
+    if (factory == nullptr)
+        return nullptr;
+    const EditorObject editor = factory(*this);
+    setMeterFeed(editor.meters);
+    return editor.graphics;
 }
 
 // Host-rate buffers (dry signal, input level) hold max frames values; the oversampled ones

@@ -77,6 +77,8 @@ public:
     float tailSizeInSeconds() override;
     int maxFramesInProcess() override;
 
+    // [main thread] The editor made by the installed editor factory (editorfactory.h), or
+    // null when none is installed.
     plugkit::IGraphics* createGraphics() override;
 
     // [audio thread]
@@ -97,11 +99,10 @@ public:
     float dryGain() const { return dryGain_; }
     bool lastCallWasSilent() const { return silent_; }
 
-protected:
+private:
     // The editor object's meter inputs; set by createGraphics together with the editor.
     void setMeterFeed(IMeterFeed* feed) { meterFeed_ = feed; }
 
-private:
     // Settings of the current call, read once at its start.
     struct Settings
     {

@@ -1,6 +1,7 @@
-// The module's exported functions: the factory for Vellox's client, and the load / unload
-// hooks of each platform (all of them do nothing and report success).
+// The module's exported functions: the factory for Vellox's client and its editor, and the
+// load / unload hooks of each platform (all of them do nothing and report success).
 
+#include "editor/gui.h"
 #include "engine/main.h"
 #include "plugkit/vst3/abi/ipluginfactory.h"
 #include "plugkit/vst3/pluginentry.h"
@@ -9,6 +10,8 @@
 
 VELLOX_EXPORT plugkit::vst3::IPluginFactory* PLUGKIT_VST3_CALL GetPluginFactory()
 {
+    // Every instance the factory makes builds the product's editor when a host asks for it.
+    vellox::installVelloxGUI();
     return plugkit::GetPluginFactoryInternal<vellox::VelloxClient>();
 }
 

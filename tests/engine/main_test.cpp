@@ -124,7 +124,7 @@ TEST(VelloxClient, PluginInformation)
     EXPECT_EQ(c.tailSizeInSeconds(), 0.8f);
     EXPECT_EQ(c.maxFramesInProcess(), 512);
     EXPECT_EQ(c.maxFramesInProcessLimit(), 512);
-    EXPECT_EQ(c.createGraphics(), nullptr);
+    EXPECT_EQ(c.createGraphics(), nullptr); // no editor factory installed in this program
 }
 
 TEST(VelloxClient, OnlyStereoInAndOutIsLegal)

@@ -8,6 +8,7 @@
 
 #include "engine/baxandall.h"
 #include "engine/distortion.h"
+#include "engine/editorfactory.h"
 #include "engine/main.h"
 #include "plugkit/client/boolparameter.h"
 #include "plugkit/client/floatparameter.h"
@@ -139,16 +140,17 @@ public:
     int calls = 0;
 };
 
-class ClientWithEditor : public VelloxClient
+EditorObject makeFakeEditor(VelloxClient&)
 {
-public:
-    IGraphics* createGraphics() override
-    {
-        editor = mallocNew<FakeEditor>();
-        setMeterFeed(editor);
-        return editor;
-    }
-    FakeEditor* editor = nullptr;
+    FakeEditor* editor = mallocNew<FakeEditor>();
+    return EditorObject{editor, editor};
+}
+
+// Clients made while it lives get a FakeEditor from the editor factory.
+struct FakeEditorFactory
+{
+    FakeEditorFactory() { setEditorFactory(&makeFakeEditor); }
+    ~FakeEditorFactory() { setEditorFactory(nullptr); }
 };
 
 } // namespace
@@ -332,13 +334,14 @@ TEST(Processing, OnlyNonFiniteSamplesAreStillNotSilence)
 
 TEST(Processing, MeterValuesGoToAnOpenEditorOnly)
 {
-    ClientWithEditor c;
+    FakeEditorFactory factory;
+    VelloxClient c;
     setEnum(c, paramTextureLevels, 3);
     c.resetFromHost(kRate, kBlock, 2, 2);
     process(c, signal(100, 0)); // no editor yet: nothing to send, nothing breaks
 
-    c.getOrCreateGraphics();
-    FakeEditor* editor = c.editor;
+    auto* editor = static_cast<FakeEditor*>(c.getOrCreateGraphics());
+    ASSERT_NE(editor, nullptr);
     Stereo in = signal(100, 100);
     Stereo out = process(c, in);
     ASSERT_EQ(editor->calls, 1);

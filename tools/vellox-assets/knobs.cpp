@@ -173,8 +173,10 @@ private:
     std::vector<Layer> above_;
 };
 
-// Disc knobs: a ring of scale ticks (the centred one marks its zero at the top), a dark cap
-// with a flat top, and a light pointer.
+// Disc knobs: a dark cap with a flat top and a light pointer. The centred one has a ring of
+// scale ticks and marks its zero at the top. The plain one has no ticks: its value label
+// stands right against its right side, where the ticks near three o'clock would read as a
+// minus sign before the value.
 class DiscKnob
 {
 public:
@@ -182,9 +184,9 @@ public:
     {
         FrameCanvas& k = canvas_;
         const bool centred = id == PictureId::centredDisc;
-        for (int i = 0; i <= 10; ++i)
+        for (int i = 0; i <= 10 && centred; ++i)
         {
-            if (centred && i == 5) continue;
+            if (i == 5) continue;
             const bool end = i == 0 || i == 10;
             layers_.push_back({k.spoke(knobAngle(float(i) / 10.0f), 31.5f, end ? 35.5f : 34.5f, end ? 2.0f : 1.5f),
                                solid(kTick)});

@@ -29,13 +29,16 @@ std::string fieldText(const char* field, size_t size)
 } // namespace
 
 PluginInstance::PluginInstance(PluginModule& module)
+    : PluginInstance(module.factory(), module.modulePath())
 {
-    const std::string& path = module.modulePath();
+}
+
+PluginInstance::PluginInstance(vst::IPluginFactory* factory, const std::string& path)
+{
     auto fail = [&](const std::string& why) {
         release();
         return RenderError("plug-in \"" + path + "\": " + why);
     };
-    vst::IPluginFactory* factory = module.factory();
 
     // The first audio effect class of the module.
     vst::PClassInfo info;

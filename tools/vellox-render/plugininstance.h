@@ -33,11 +33,16 @@ public:
     // Creates and initialises the first "Audio Module Class" of the module's factory and
     // sets its buses to stereo in, stereo out. Throws RenderError when any step fails.
     explicit PluginInstance(PluginModule& module);
+    // The same from a factory in this program; `origin` names it in messages. The factory
+    // must outlive the instance.
+    PluginInstance(vst::IPluginFactory* factory, const std::string& origin);
     ~PluginInstance();
     PluginInstance(const PluginInstance&) = delete;
     PluginInstance& operator=(const PluginInstance&) = delete;
 
     const std::string& className() const { return className_; }
+    // The edit controller (the component itself when the plug-in is a single object).
+    vst::IEditController* controller() const { return controller_; }
     const std::vector<ParameterDescription>& parameters() const { return parameters_; }
 
     // Controller texts and values.

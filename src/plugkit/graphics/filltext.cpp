@@ -76,4 +76,22 @@ void fillText(ImageRef<RGBA> surface, Font& font, std::string_view text, float f
         });
 }
 
+Box textInkBounds(const Font& font, std::string_view text, float fontSizePx, float letterSpacing,
+                  float x, float y, HorizontalAlignment hAlign, VerticalAlignment vAlign)
+{
+    Box ink{};
+    if (!(std::fabs(x) < Font::kMaxPenPosition && std::fabs(y) < Font::kMaxPenPosition)) return ink;
+    const float fx = std::floor(x), fy = std::floor(y);
+    const Box area = font.measureText(text, fontSizePx, letterSpacing);
+    const Vector origin = alignedTextOrigin(area, int32_t(fx), int32_t(fy), hAlign, vAlign);
+    font.iterateCharacterPositions(
+        text, fontSizePx, letterSpacing, x - fx, y - fy,
+        [&](int, uint32_t, const Box& glyphBox, float, float, float)
+        {
+            if (glyphBox.width() <= 0 || glyphBox.height() <= 0) return;
+            ink = ink.expand(glyphBox.translate(origin));
+        });
+    return ink;
+}
+
 } // namespace plugkit

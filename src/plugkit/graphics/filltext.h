@@ -41,4 +41,11 @@ void fillText(ImageRef<RGBA> surface, Font& font, std::string_view text, float f
               float letterSpacing, RGBA textColor, float x, float y,
               HorizontalAlignment hAlign = hAlignLeft, VerticalAlignment vAlign = vAlignBaseline);
 
+// [any thread] The pixels fillText with the same arguments may change, before clipping to
+// the surface: the union of the placed glyph boxes (empty when it draws nothing). Takes no
+// lock.
+Box textInkBounds(const Font& font, std::string_view text, float fontSizePx, float letterSpacing,
+                  float x, float y, HorizontalAlignment hAlign = hAlignLeft,
+                  VerticalAlignment vAlign = vAlignBaseline);
+
 } // namespace plugkit

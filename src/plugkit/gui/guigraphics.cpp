@@ -439,25 +439,37 @@ void GUIGraphics::copyCompositedIntoRaw()
 
 void GUIGraphics::reorderComponents(WindowPixelFormat pixelFormat)
 {
+    // Each pixel is taken as the 32-bit word of its bytes in memory order, (r, g, b, a) being
+    // r | g << 8 | b << 16 | a << 24: one shift-and-mask per pixel instead of four byte moves.
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixel words are little-endian");
+    auto convert = [](RGBA* row, int32_t count, auto word) {
+        for (int32_t x = 0; x < count; ++x)
+        {
+            uint32_t v;
+            std::memcpy(&v, static_cast<const void*>(row + x), 4);
+            v = word(v);
+            std::memcpy(static_cast<void*>(row + x), &v, 4);
+        }
+    };
     const ImageRef<RGBA> raw = rawBuffer_.toRef();
     for (const Box& r : rects_.rectsToRedrawRaw)
     {
         for (int32_t y = r.min.y; y < r.max.y; ++y)
         {
-            RGBA* row = raw.scanline(y);
+            RGBA* row = raw.scanline(y) + r.min.x;
+            const int32_t count = r.max.x - r.min.x;
             switch (pixelFormat)
             {
-            case WindowPixelFormat::BGRA8:
-                for (int32_t x = r.min.x; x < r.max.x; ++x)
-                    row[x] = RGBA{row[x].b, row[x].g, row[x].r, 255};
+            case WindowPixelFormat::BGRA8: // (b, g, r, 255)
+                convert(row, count, [](uint32_t v) {
+                    return ((v & 0xFFu) << 16) | (v & 0xFF00u) | ((v >> 16) & 0xFFu) | 0xFF000000u;
+                });
                 break;
-            case WindowPixelFormat::ARGB8:
-                for (int32_t x = r.min.x; x < r.max.x; ++x)
-                    row[x] = RGBA{255, row[x].r, row[x].g, row[x].b};
+            case WindowPixelFormat::ARGB8: // (255, r, g, b)
+                convert(row, count, [](uint32_t v) { return (v << 8) | 0xFFu; });
                 break;
-            case WindowPixelFormat::RGBA8:
-                for (int32_t x = r.min.x; x < r.max.x; ++x)
-                    row[x].a = 255;
+            case WindowPixelFormat::RGBA8: // (r, g, b, 255)
+                convert(row, count, [](uint32_t v) { return v | 0xFF000000u; });
                 break;
             default:
                 fatalError("invalid window pixel format");

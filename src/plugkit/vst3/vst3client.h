@@ -105,6 +105,8 @@ public:
     vst3::ParamValue PLUGKIT_VST3_CALL getParamNormalized(vst3::ParamID id) override;
     vst3::tresult PLUGKIT_VST3_CALL setParamNormalized(vst3::ParamID id, vst3::ParamValue value) override;
     vst3::tresult PLUGKIT_VST3_CALL setComponentHandler(vst3::IComponentHandler* handler) override;
+    // A PlugkitView for "editor" when the product has an editor and this system a native
+    // window to show it in (nativewindow.h); otherwise null.
     vst3::IPlugView* PLUGKIT_VST3_CALL createView(vst3::FIDString name) override;
 
     // IEditController2 [main thread]

@@ -22,6 +22,7 @@
 #include "plugkit/vst3/plugkitview.h"
 #include "plugkit/vst3/text16.h"
 #include "plugkit/vst3/vst3client.h"
+#include "plugkit/window/nativewindow.h"
 
 namespace plugkit
 {
@@ -220,6 +221,9 @@ vst3::tresult VST3Client::setComponentHandler(vst3::IComponentHandler* handler)
 
 vst3::IPlugView* VST3Client::createView(vst3::FIDString name)
 {
+    // Without a native window on this system the host shows its generic editor instead.
+    if (!kHasNativeEditorWindow)
+        return nullptr;
     if (!client_->pluginInfo().hasGUI || name == nullptr || std::strcmp(name, vst3::kViewTypeEditor) != 0)
         return nullptr;
     return mallocNew<PlugkitView>(this);

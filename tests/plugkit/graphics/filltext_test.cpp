@@ -136,6 +136,41 @@ TEST(FillText, EveryGlyphBoxPixelFollowsTheColourRule)
     }
 }
 
+// The ink bounds are the union of the placed glyph boxes, whatever the anchor's fraction and
+// the alignment: every pixel fillText touches lies inside, and the bounds are no larger.
+TEST(FillText, InkBoundsHoldEveryPixelTheTextTouches)
+{
+    FontPtr font = makeFont(testfonts::editorFontBytes());
+    struct Case
+    {
+        const char* text;
+        float size, spacing, x, y;
+        HorizontalAlignment h;
+        VerticalAlignment v;
+    };
+    const Case cases[] = {
+        {"-120.5 dB", 32.0f, 2.0f, 60.5f, 30.5f, hAlignCenter, vAlignCenter},
+        {"-120.5 dB", 20.8f, 1.3f, 60.25f, 30.0f, hAlignCenter, vAlignCenter},
+        {"12050 hz", 27.2f, 1.7f, 7.75f, 40.0f, hAlignLeft, vAlignBaseline},
+        {"A", 48.0f, 0.0f, 30.0f, 10.0f, hAlignLeft, vAlignTop},
+        {"  ", 32.0f, 2.0f, 30.0f, 30.0f, hAlignCenter, vAlignCenter},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        // Alpha 0 everywhere; the text's alpha 255 marks every pixel it touches.
+        Surface s(160, 80, rgba(0, 0, 0, 0));
+        fillText(s.ref(), *font, c.text, c.size, c.spacing, rgba(9, 9, 9, 255), c.x, c.y, c.h, c.v);
+        Box touched{};
+        for (int32_t y = 0; y < s.height; ++y)
+            for (int32_t x = 0; x < s.width; ++x)
+                if (s.at(x, y).a == 255) touched = touched.expand(Box{{x, y}, {x + 1, y + 1}});
+        const Box ink = textInkBounds(*font, c.text, c.size, c.spacing, c.x, c.y, c.h, c.v);
+        EXPECT_EQ(ink, touched) << ink.min.x << " " << ink.max.x << " / " << touched.min.x << " "
+                                << touched.max.x;
+    }
+}
+
 TEST(FillText, FullCoverageAndZeroCoverageOnWhiteBothGive254)
 {
     FontPtr font = makeFont(testfonts::editorFontBytes());

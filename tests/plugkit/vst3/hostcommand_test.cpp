@@ -41,7 +41,7 @@ TEST(VST3HostCommand, ResizeGoesThroughThePlugFrame)
     EXPECT_FALSE(command->requestResize(800, 400)); // no frame yet
 
     PlugFrame frame;
-    v::IPlugView* view = i.vst->createView("editor");
+    v::IPlugView* view = i.editorView();
     ASSERT_NE(nullptr, view);
     view->setFrame(&frame);
     EXPECT_TRUE(command->requestResize(800, 400));

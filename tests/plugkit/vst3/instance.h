@@ -12,6 +12,7 @@
 #include "plugkit/vst3/vst3client.h"
 #include "plugkit/vst3/hostcommand.h"
 #include "plugkit/vst3/hostdoubles.h"
+#include "plugkit/vst3/plugkitview.h"
 
 namespace vst3test
 {
@@ -85,6 +86,10 @@ public:
 
     // The component face (state calls are named the same on the controller face).
     v::IComponent* component() { return static_cast<v::IComponent*>(vst); }
+
+    // The view createView("editor") gives a host where the system has a native window, made
+    // directly so that it is tested on every system.
+    v::IPlugView* editorView() { return plugkit::mallocNew<plugkit::PlugkitView>(vst); }
 
     HostApplication host;
     ClientType* client = nullptr; // owned by vst

@@ -94,7 +94,7 @@ TEST(PlugkitViewEditor, AttachOpensTheEditorAndRemovedClosesIt)
     Host h;
     EXPECT_EQ(nullptr, h.i.vst->createView(nullptr));
     EXPECT_EQ(nullptr, h.i.vst->createView("editorx"));
-    v::IPlugView* view = h.i.vst->createView("editor");
+    v::IPlugView* view = h.i.editorView();
     ASSERT_NE(nullptr, view);
     v::ViewRect size{};
     ASSERT_EQ(v::kResultOk, view->getSize(&size));
@@ -118,7 +118,7 @@ TEST(PlugkitViewEditor, AttachOpensTheEditorAndRemovedClosesIt)
 TEST(PlugkitViewEditor, ClosingDuringADragEndsTheParameterEdit)
 {
     Host h;
-    v::IPlugView* view = h.i.vst->createView("editor");
+    v::IPlugView* view = h.i.editorView();
     ASSERT_EQ(v::kResultOk, view->attached(nullptr, "NSView"));
     h.client()->window()->mouseDown(150, 150, pk::MouseButton::left);
     ASSERT_TRUE(h.client()->param(0)->isEditing());
@@ -137,7 +137,7 @@ TEST(PlugkitViewEditor, ClosingDuringADragEndsTheParameterEdit)
 TEST(PlugkitViewEditor, LostReleaseDoesNotLeaveTheEditOpen)
 {
     Host h;
-    v::IPlugView* view = h.i.vst->createView("editor");
+    v::IPlugView* view = h.i.editorView();
     ASSERT_EQ(v::kResultOk, view->attached(nullptr, "NSView"));
     pk::HeadlessWindow* window = h.client()->window();
     window->mouseDown(150, 150, pk::MouseButton::left);
@@ -152,8 +152,8 @@ TEST(PlugkitViewEditor, LostReleaseDoesNotLeaveTheEditOpen)
 TEST(PlugkitViewEditor, OneWindowPerEditor)
 {
     Host h;
-    v::IPlugView* first = h.i.vst->createView("editor");
-    v::IPlugView* second = h.i.vst->createView("editor");
+    v::IPlugView* first = h.i.editorView();
+    v::IPlugView* second = h.i.editorView();
     ASSERT_EQ(v::kResultOk, first->attached(nullptr, "NSView"));
     pk::HeadlessWindow* window = h.client()->window();
     EXPECT_EQ(v::kResultFalse, second->attached(nullptr, "NSView"));
@@ -175,12 +175,12 @@ TEST(PlugkitViewEditor, OneWindowPerEditor)
 TEST(PlugkitViewEditor, ReleasingTheWindowsViewClosesTheWindow)
 {
     Host h;
-    v::IPlugView* view = h.i.vst->createView("editor");
+    v::IPlugView* view = h.i.editorView();
     ASSERT_EQ(v::kResultOk, view->attached(nullptr, "NSView"));
     EXPECT_EQ(0u, view->release());
     EXPECT_EQ(nullptr, h.client()->window());
     EXPECT_EQ(nullptr, h.i.vst->windowView());
-    v::IPlugView* next = h.i.vst->createView("editor");
+    v::IPlugView* next = h.i.editorView();
     EXPECT_EQ(v::kResultOk, next->attached(nullptr, "NSView"));
     next->removed();
     next->release();
@@ -192,7 +192,7 @@ TEST(PlugkitViewEditor, ResizeRequestsThroughTheHostFrame)
 {
     Host h;
     ResizingFrame frame;
-    v::IPlugView* view = h.i.vst->createView("editor");
+    v::IPlugView* view = h.i.editorView();
     view->setFrame(&frame);
     ASSERT_EQ(v::kResultOk, view->attached(nullptr, "NSView"));
     view->removed();
@@ -221,7 +221,7 @@ TEST(PlugkitViewEditor, ResizeRequestsThroughTheHostFrame)
 TEST(PlugkitViewEditor, HostSizesAreChecked)
 {
     Host h;
-    v::IPlugView* view = h.i.vst->createView("editor");
+    v::IPlugView* view = h.i.editorView();
     ASSERT_EQ(v::kResultOk, view->attached(nullptr, "NSView"));
     const v::ViewRect bad[] = {
         {0, 0, 0, 100},

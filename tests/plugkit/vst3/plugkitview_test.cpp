@@ -7,6 +7,7 @@
 #include "plugkit/vst3/fakerunloop.h"
 #include "plugkit/vst3/instance.h"
 #include "plugkit/vst3/recordingclient.h"
+#include "plugkit/window/nativewindow.h"
 
 namespace
 {
@@ -14,14 +15,17 @@ namespace
 using namespace vst3test;
 using vellox::VelloxClient;
 
-TEST(PlugkitView, CreatedOnlyForTheEditorViewType)
+TEST(PlugkitView, CreatedOnlyForTheEditorViewTypeWhereTheSystemHasAWindow)
 {
     Instance<VelloxClient> i;
-    v::IPlugView* view = i.vst->createView("editor");
-    ASSERT_NE(nullptr, view);
+    v::IPlugView* offered = i.vst->createView("editor");
+    EXPECT_EQ(plugkit::kHasNativeEditorWindow, offered != nullptr);
+    if (offered != nullptr)
+        offered->release();
     EXPECT_EQ(nullptr, i.vst->createView("Editor"));
     EXPECT_EQ(nullptr, i.vst->createView(nullptr));
 
+    v::IPlugView* view = i.editorView();
     void* obj = nullptr;
     EXPECT_EQ(v::kResultOk, view->queryInterface(v::IPlugView::iid.bytes, &obj));
     EXPECT_EQ(view, obj);
@@ -41,7 +45,7 @@ TEST(PlugkitView, CreatedOnlyForTheEditorViewType)
 TEST(PlugkitView, PlatformTypes)
 {
     Instance<VelloxClient> i;
-    v::IPlugView* view = i.vst->createView("editor");
+    v::IPlugView* view = i.editorView();
 #if defined(__APPLE__)
     EXPECT_EQ(v::kResultOk, view->isPlatformTypeSupported("NSView"));
     EXPECT_EQ(v::kResultFalse, view->isPlatformTypeSupported("X11EmbedWindowID"));
@@ -56,12 +60,13 @@ TEST(PlugkitView, PlatformTypes)
     view->release();
 }
 
-// Vellox has no editor object yet (createGraphics gives null): hosts must get "false" from
-// every call that needs one, and nothing may crash, so they fall back to a generic editor.
+// A product whose client makes no editor object (createGraphics gives null): hosts must get
+// "false" from every call that needs one, and nothing may crash, so they fall back to a
+// generic editor.
 TEST(PlugkitView, WithoutAnEditorObjectEveryEditorCallIsRefused)
 {
-    Instance<VelloxClient> i;
-    v::IPlugView* view = i.vst->createView("editor");
+    Instance<RecordingClient> i;
+    v::IPlugView* view = i.editorView();
     ASSERT_NE(nullptr, view);
     PlugFrame frame;
     v::ViewRect rect{0, 0, 300, 200};
@@ -85,7 +90,7 @@ struct WithEditor
 {
     explicit WithEditor(std::u16string host = u"Host") : i(std::move(host), options())
     {
-        view = i.vst->createView("editor");
+        view = i.editorView();
     }
     ~WithEditor() { view->release(); }
     static RecordingOptions options()
@@ -113,7 +118,7 @@ TEST(PlugkitView, OpensAndClosesTheEditorWindow)
     EXPECT_EQ(1, w.editor()->closed);
     // The editor object stays with the client and serves the next view.
     FakeGraphics* editor = w.editor();
-    v::IPlugView* next = w.i.vst->createView("editor");
+    v::IPlugView* next = w.i.editorView();
     EXPECT_EQ(v::kResultOk, next->attached(nullptr, "NSView"));
     EXPECT_EQ(editor, w.editor());
     EXPECT_EQ(2, editor->opened);

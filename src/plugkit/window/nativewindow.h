@@ -1,0 +1,14 @@
+#pragma once
+// Whether this system has a native window the editor can open inside a host's window. Where
+// it has none, hosts are offered no editor view at all, rather than one that cannot attach.
+
+namespace plugkit
+{
+
+#if defined(__APPLE__)
+inline constexpr bool kHasNativeEditorWindow = true; // an NSView (cocoawindow.h)
+#else
+inline constexpr bool kHasNativeEditorWindow = false;
+#endif
+
+} // namespace plugkit
