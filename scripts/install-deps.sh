@@ -11,6 +11,7 @@ packages=(
   libsndfile1-dev libstb-dev
   fonts-dejavu-core
   juce-modules-source juce-modules-source-data
+  libx11-dev xvfb xauth
 )
 
 missing=()
