@@ -73,6 +73,21 @@ bool dispatchUntil(const std::function<bool()>& done, int rounds = 500)
     return done();
 }
 
+// Lets JUCE handle every X event already sent to it and run what that queued. Its embedding
+// component answers a ConfigureNotify of the plug-in's window with a message that holds the
+// component without a guard, so closing the editor with such a message pending crashes the
+// host, whatever the plug-in does.
+void settle(::Display* juceDisplay)
+{
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        XSync(juceDisplay, False);
+        auto ran = std::make_shared<std::atomic<bool>>(false);
+        juce::MessageManager::callAsync([ran] { *ran = true; });
+        dispatchUntil([&] { return ran->load(); });
+    }
+}
+
 // The host's top-level window: larger than the editor's largest size (1800 x 948), at the
 // origin of the screen (Xvfb has no window manager to move it).
 class HostWindow : public juce::Component
@@ -209,15 +224,12 @@ protected:
                 FAIL() << "cannot open the display " << name;
             GTEST_SKIP() << "no X display (run under xvfb-run)";
         }
+        gErrors.clear();
         host = std::make_unique<HostWindow>();
-        gJuceDisplay = juce::XWindowSystem::getInstance()->getDisplay();
-        ASSERT_NE(nullptr, gJuceDisplay);
         topLevel = Window(reinterpret_cast<uintptr_t>(host->getPeer()->getNativeHandle()));
         // The pointer away from the editor, so that nothing shows a hover.
         XWarpPointer(gTestDisplay, 0, DefaultRootWindow(gTestDisplay), 0, 0, 0, 0, 1915, 1075);
         XSync(gTestDisplay, False);
-        gErrors.clear();
-        previousHandler = XSetErrorHandler(&recordError);
 
         juce::VST3PluginFormat format;
         juce::String error;
@@ -228,16 +240,19 @@ protected:
 
     void TearDown() override
     {
+        if (editor != nullptr)
+            settle(gJuceDisplay);
         editor.reset();
         if (plugin != nullptr)
-            dispatchUntil([] { return false; }, 5); // what the close left queued
+            settle(gJuceDisplay); // what the close left queued
         plugin.reset();
         host.reset();
         if (gTestDisplay == nullptr)
             return;
         XSync(gTestDisplay, False);
         EXPECT_TRUE(gErrors.empty()) << describeErrors();
-        XSetErrorHandler(previousHandler);
+        // Still ours: nothing replaced it for good.
+        EXPECT_EQ(&recordError, XSetErrorHandler(&recordError));
     }
 
     // Opens the editor in the host's window and waits until the plug-in's window is shown
@@ -262,6 +277,7 @@ protected:
     // Closes the editor; its window is then gone from the server.
     void close(Window w)
     {
+        settle(gJuceDisplay);
         editor.reset();
         XSync(gTestDisplay, False);
         EXPECT_TRUE(dispatchUntil([&] { return !isChildOfRoot(gTestDisplay, w) && pluginWindow(gTestDisplay, topLevel).id == 0; }))
@@ -295,7 +311,6 @@ protected:
     Window topLevel = 0;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
-    XErrorHandler previousHandler = nullptr;
 };
 
 TEST_F(EditorInHost, ShowsWhatVelloxShotDraws)
@@ -406,6 +421,12 @@ int main(int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juce; // the message loop, on this thread
     ::testing::InitGoogleTest(&argc, argv);
     gTestDisplay = XOpenDisplay(nullptr);
+    if (gTestDisplay != nullptr)
+    {
+        // After JUCE's connection and handler: errors from then on are recorded.
+        gJuceDisplay = juce::XWindowSystem::getInstance()->getDisplay();
+        XSetErrorHandler(&recordError);
+    }
     const int result = RUN_ALL_TESTS();
     if (gTestDisplay != nullptr)
         XCloseDisplay(gTestDisplay);
