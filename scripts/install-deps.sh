@@ -13,6 +13,7 @@ packages=(
   fonts-dejavu-core
   juce-modules-source juce-modules-source-data
   g++-mingw-w64-x86-64-posix wine64 wine
+  libx11-dev xvfb xauth
 )
 
 missing=()

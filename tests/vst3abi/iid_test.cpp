@@ -36,6 +36,11 @@ const IIDCase kInterfaces[] = {
     {"IPlugFrame", ours::IPlugFrame::iid, sb::IPlugFrame_iid},
     {"IHostApplication", ours::IHostApplication::iid, sv::IHostApplication_iid},
     {"IEventList", ours::IEventList::iid, sv::IEventList_iid},
+#if SMTG_OS_LINUX
+    {"IRunLoop", ours::IRunLoop::iid, sl::IRunLoop_iid},
+    {"ITimerHandler", ours::ITimerHandler::iid, sl::ITimerHandler_iid},
+    {"IEventHandler", ours::IEventHandler::iid, sl::IEventHandler_iid},
+#endif
 };
 
 TEST(VST3InterfaceIDs, MatchThePublishedBytes)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <type_traits>
 
 #include "vst3abi/published.h"
 
@@ -176,6 +177,11 @@ static_assert(sizeof(ours::TBool) == sizeof(sb::TBool));
 static_assert(sizeof(ours::ParamID) == sizeof(sv::ParamID));
 static_assert(sizeof(ours::SpeakerArrangement) == sizeof(sv::SpeakerArrangement));
 static_assert(sizeof(ours::CtrlNumber) == sizeof(sv::CtrlNumber));
+#if SMTG_OS_LINUX
+static_assert(sizeof(ours::TimerInterval) == sizeof(sl::TimerInterval) &&
+              std::is_unsigned_v<ours::TimerInterval> == std::is_unsigned_v<sl::TimerInterval>);
+static_assert(std::is_same_v<ours::FileDescriptor, sl::FileDescriptor>);
+#endif
 
 // Interfaces hold nothing but the table pointer.
 static_assert(sizeof(ours::FUnknown) == sizeof(sb::FUnknown));

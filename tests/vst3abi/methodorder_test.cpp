@@ -134,6 +134,25 @@ struct OurView : ours::IPlugView
     ours::tresult checkSizeConstraint(ours::ViewRect*) override HIT(14)
 };
 
+#if SMTG_OS_LINUX
+struct OurTimerHandler : ours::ITimerHandler
+{
+    UNKNOWN_SLOTS
+    void onTimer() override { hit = 3; }
+};
+
+struct OurEventHandler : ours::IEventHandler
+{
+    UNKNOWN_SLOTS
+    int fd = 0;
+    void onFDIsSet(ours::FileDescriptor descriptor) override
+    {
+        hit = 3;
+        fd = descriptor;
+    }
+};
+#endif
+
 // Host side: the published declarations implemented, ours called.
 
 #undef UNKNOWN_SLOTS
@@ -198,6 +217,38 @@ struct HostEvents : sv::IEventList
     sb::tresult getEvent(sb::int32, sv::Event&) override HIT(4)
     sb::tresult addEvent(sv::Event&) override HIT(5)
 };
+
+#if SMTG_OS_LINUX
+struct HostRunLoop : sl::IRunLoop
+{
+    UNKNOWN_SLOTS
+    void* handler = nullptr;
+    sl::FileDescriptor fd = -1;
+    sl::TimerInterval interval = 0;
+    sb::tresult registerEventHandler(sl::IEventHandler* h, sl::FileDescriptor descriptor) override
+    {
+        handler = h;
+        fd = descriptor;
+        HIT(3)
+    }
+    sb::tresult unregisterEventHandler(sl::IEventHandler* h) override
+    {
+        handler = h;
+        HIT(4)
+    }
+    sb::tresult registerTimer(sl::ITimerHandler* h, sl::TimerInterval milliseconds) override
+    {
+        handler = h;
+        interval = milliseconds;
+        HIT(5)
+    }
+    sb::tresult unregisterTimer(sl::ITimerHandler* h) override
+    {
+        handler = h;
+        HIT(6)
+    }
+};
+#endif
 
 // The same object seen through the other declaration of the interface, as a host sees it.
 // The empty asm hides the object's known type from the optimiser, which could otherwise
@@ -425,5 +476,39 @@ TEST(VST3MethodOrder, HostApplicationFrameAndEvents)
     through<ours::IEventList>(e)->getEvent(0, event); EXPECT_EQ(4, e.hit);
     through<ours::IEventList>(e)->addEvent(event); EXPECT_EQ(5, e.hit);
 }
+
+#if SMTG_OS_LINUX
+TEST(VST3MethodOrder, RunLoopHandlers)
+{
+    OurTimerHandler t;
+    expectUnknownSlots<sl::ITimerHandler>(t);
+    through<sl::ITimerHandler>(t)->onTimer();
+    EXPECT_EQ(3, t.hit);
+
+    OurEventHandler e;
+    expectUnknownSlots<sl::IEventHandler>(e);
+    through<sl::IEventHandler>(e)->onFDIsSet(42);
+    EXPECT_EQ(3, e.hit);
+    EXPECT_EQ(42, e.fd);
+}
+
+// The arguments travel too: the interval is 64 bits wide, the descriptor an int.
+TEST(VST3MethodOrder, HostRunLoop)
+{
+    HostRunLoop r;
+    expectUnknownSlots<ours::IRunLoop>(r);
+    auto* o = through<ours::IRunLoop>(r);
+    OurTimerHandler t;
+    OurEventHandler e;
+    o->registerEventHandler(&e, 17); EXPECT_EQ(3, r.hit);
+    EXPECT_EQ(static_cast<void*>(&e), r.handler);
+    EXPECT_EQ(17, r.fd);
+    o->unregisterEventHandler(&e); EXPECT_EQ(4, r.hit);
+    o->registerTimer(&t, 0x100000010ull); EXPECT_EQ(5, r.hit);
+    EXPECT_EQ(static_cast<void*>(&t), r.handler);
+    EXPECT_EQ(0x100000010ull, r.interval);
+    o->unregisterTimer(&t); EXPECT_EQ(6, r.hit);
+}
+#endif
 
 } // namespace

@@ -28,6 +28,7 @@
 #include "plugkit/vst3/abi/ipluginbase.h"
 #include "plugkit/vst3/abi/ipluginfactory.h"
 #include "plugkit/vst3/abi/iplugview.h"
+#include "plugkit/vst3/abi/irunloop.h"
 #include "plugkit/vst3/abi/iunitinfo.h"
 #include "plugkit/vst3/abi/processcontext.h"
 #include "plugkit/vst3/abi/results.h"
@@ -36,3 +37,7 @@
 namespace ours = plugkit::vst3;
 namespace sb = Steinberg;
 namespace sv = Steinberg::Vst;
+#if SMTG_OS_LINUX
+// The run-loop interfaces are published for Linux only.
+namespace sl = Steinberg::Linux;
+#endif

@@ -31,7 +31,9 @@ public:
     virtual ~IGraphics() = default;
 
     // Opens the editor window inside `parent`; returns the native view, or null when no window
-    // can be made (the system frameworks are missing).
+    // can be made (the system's libraries or display are missing). For X11EmbedWindowID (and
+    // Automatic on Linux) `parent` is the host's X11 window ID and `controlInfo` the
+    // IEventLoop (plugkit/core/ieventloop.h) the window runs on; the loop outlives the window.
     virtual void* openUI(void* parent, void* controlInfo, IClient* client,
                          WindowBackend backend) = 0;
     // Closes the window; the editor object stays.

@@ -11,6 +11,7 @@
 #include "plugkit/gui/lightingmipmaps.h"
 #include "plugkit/gui/pbrcompositor.h"
 #include "plugkit/window/cocoawindow.h"
+#include "plugkit/window/x11window.h"
 
 namespace plugkit
 {
@@ -18,9 +19,22 @@ namespace plugkit
 namespace
 {
 
-IWindow* systemWindow(void*, void* parent, IWindowListener* listener, int32_t width,
-                      int32_t height)
+// The system's window for a backend: the macOS view, or the X11 window on the host's run loop
+// (which X11's control information carries). Automatic is the system's own.
+IWindow* systemWindow(WindowBackend backend, void* parent, void* controlInfo,
+                      IWindowListener* listener, int32_t width, int32_t height)
 {
+    if (backend == WindowBackend::Automatic)
+    {
+#if defined(__linux__)
+        backend = WindowBackend::X11EmbedWindowID;
+#else
+        backend = WindowBackend::NSView;
+#endif
+    }
+    if (backend == WindowBackend::X11EmbedWindowID)
+        return createSystemX11Window(static_cast<IEventLoop*>(controlInfo), parent, listener,
+                                     width, height);
     return createSystemCocoaWindow(WindowUsage::childView, parent, listener, width, height);
 }
 
@@ -88,11 +102,12 @@ void GUIGraphics::setWindowFactory(WindowFactory factory, void* userData)
     windowFactoryData_ = userData;
 }
 
-void* GUIGraphics::openUI(void* parent, void*, IClient* client, WindowBackend backend)
+void* GUIGraphics::openUI(void* parent, void* controlInfo, IClient* client, WindowBackend backend)
 {
     if (window_ != nullptr)
         return nullptr; // one window per editor: the open one keeps its timer and its parent
-    if (backend != WindowBackend::Automatic && backend != WindowBackend::NSView)
+    if (backend != WindowBackend::Automatic && backend != WindowBackend::NSView &&
+        backend != WindowBackend::X11EmbedWindowID)
         return nullptr;
     context_->setEditorThread(pthread_self());
     client_ = client;
@@ -102,8 +117,12 @@ void* GUIGraphics::openUI(void* parent, void*, IClient* client, WindowBackend ba
     setDirtyWhole(layerAll);
     // A new window shows nothing yet: its first frame paints it whole.
     reportWholeWindow_ = true;
-    WindowFactory factory = windowFactory_ != nullptr ? windowFactory_ : &systemWindow;
-    window_ = factory(windowFactoryData_, parent, &windowListener_, windowWidth_, windowHeight_);
+    if (windowFactory_ != nullptr)
+        window_ = windowFactory_(windowFactoryData_, parent, &windowListener_, windowWidth_,
+                                 windowHeight_);
+    else
+        window_ = systemWindow(backend, parent, controlInfo, &windowListener_, windowWidth_,
+                               windowHeight_);
     if (window_ == nullptr)
     {
         client_ = nullptr;

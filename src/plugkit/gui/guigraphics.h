@@ -38,8 +38,10 @@ namespace plugkit
 
 class ThreadPool;
 
-// Makes the native window for openUI. The default makes the macOS view; tests and tools give
-// a headless window. Null when no window can be made.
+// Makes the native window for openUI, whatever the backend. Without one, openUI makes the
+// system's window for the backend (the macOS view, or the X11 window on the event loop given
+// as control information); tests and tools give a headless window. Null when no window can be
+// made.
 using WindowFactory = IWindow* (*)(void* userData, void* parent, IWindowListener* listener,
                                    int32_t width, int32_t height);
 
@@ -63,8 +65,9 @@ public:
     virtual void onScreenshot(ImageRef<RGBA> rawImage, WindowPixelFormat pixelFormat,
                               ImageRef<RGBA> diffuseMap, ImageRef<L16> depthMap,
                               ImageRef<RGBA> materialMap);
-    // Backends Automatic and NSView make the window; others give null. A second openUI while a
-    // window is open gives null and leaves that window alone (one window per editor).
+    // Backends Automatic, NSView and X11EmbedWindowID make the window; others give null. A
+    // second openUI while a window is open gives null and leaves that window alone (one window
+    // per editor).
     void* openUI(void* parent, void* controlInfo, IClient* client, WindowBackend backend) override;
     // Ends a drag (onStopDrag: a widget closes its parameter's edit there), the hover and the
     // focus, then destroys the window. The tree, buffers and sizes stay for the next open.

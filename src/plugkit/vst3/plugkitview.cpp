@@ -6,6 +6,7 @@
 #include "plugkit/client/igraphics.h"
 #include "plugkit/core/memory.h"
 #include "plugkit/vst3/vst3client.h"
+#include "plugkit/vst3/vst3runloop.h"
 #include "plugkit/window/windowtypes.h"
 
 namespace plugkit
@@ -18,6 +19,15 @@ bool sameText(const char* a, const char* b)
 {
     return a != nullptr && std::strcmp(a, b) == 0;
 }
+
+// The parent type whose window this system can show.
+#if defined(__APPLE__)
+constexpr const char* kNativePlatformType = vst3::kPlatformTypeNSView;
+#elif defined(__linux__)
+constexpr const char* kNativePlatformType = vst3::kPlatformTypeX11EmbedWindowID;
+#else
+constexpr const char* kNativePlatformType = nullptr;
+#endif
 
 } // namespace
 
@@ -38,6 +48,8 @@ PlugkitView::~PlugkitView()
         if (IGraphics* graphics = instance_->client()->graphics())
             graphics->closeUI();
     }
+    // After the window: it has taken its timer and reader out of the host's run loop.
+    destroyFree(runLoop_);
 }
 
 vst3::tresult PlugkitView::queryInterface(const vst3::TUID iid, void** obj)
@@ -77,28 +89,49 @@ IGraphics* PlugkitView::editor()
 
 vst3::tresult PlugkitView::isPlatformTypeSupported(vst3::FIDString type)
 {
-    return sameText(type, vst3::kPlatformTypeNSView) ? vst3::kResultOk : vst3::kResultFalse;
+    return kNativePlatformType != nullptr && sameText(type, kNativePlatformType)
+               ? vst3::kResultOk
+               : vst3::kResultFalse;
 }
 
 vst3::tresult PlugkitView::attached(void* parent, vst3::FIDString type)
 {
     MutexLocker locker(lock_);
+    // Hosts may attach without asking isPlatformTypeSupported first. Both window types are
+    // accepted here on every system; the editor's window then decides what it can show.
     WindowBackend backend;
     if (sameText(type, vst3::kPlatformTypeNSView))
         backend = WindowBackend::NSView;
+    else if (sameText(type, vst3::kPlatformTypeX11EmbedWindowID))
+        backend = WindowBackend::X11EmbedWindowID;
     else
-        return vst3::kResultFalse; // the only supported platform type
-    IGraphics* graphics = editor();
-    if (graphics == nullptr)
         return vst3::kResultFalse;
+    // An X11 window lives on the host's run loop, which the host's frame provides.
+    VST3RunLoop* runLoop = nullptr;
+    if (backend == WindowBackend::X11EmbedWindowID)
+    {
+        vst3::IPlugFrame* frame = instance_->frameView() == this ? instance_->plugFrame() : nullptr;
+        runLoop = VST3RunLoop::fromFrame(frame);
+        if (runLoop == nullptr)
+            return vst3::kResultFalse;
+    }
+    IGraphics* graphics = editor();
     // One window per editor: a second one would take over the editor while the first kept a
     // timer drawing it.
-    if (instance_->windowView() != nullptr)
+    if (graphics == nullptr || instance_->windowView() != nullptr)
+    {
+        destroyFree(runLoop);
         return vst3::kResultFalse;
+    }
     // No native view (the system's window could not be made): the host goes on without the
     // editor.
-    if (graphics->openUI(parent, nullptr, instance_->client(), backend) == nullptr)
+    void* controlInfo = runLoop != nullptr ? static_cast<IEventLoop*>(runLoop) : nullptr;
+    if (graphics->openUI(parent, controlInfo, instance_->client(), backend) == nullptr)
+    {
+        destroyFree(runLoop);
         return vst3::kResultFalse;
+    }
+    runLoop_ = runLoop;
     instance_->setWindowView(this);
     return vst3::kResultOk;
 }
@@ -114,6 +147,9 @@ vst3::tresult PlugkitView::removed()
         return vst3::kResultFalse;
     instance_->setWindowView(nullptr);
     client->graphics()->closeUI();
+    // The window has taken its handlers out of the run loop: it can go.
+    destroyFree(runLoop_);
+    runLoop_ = nullptr;
     return vst3::kResultOk;
 }
 

@@ -9,6 +9,11 @@
 // released without removed, closes it). Host sizes (onSize) of 0 or less or above 16384 pixels
 // a side are refused.
 //
+// On Linux the window lives on the host's run loop: attached with "X11EmbedWindowID" asks the
+// frame given in setFrame for it (IRunLoop) and refuses without one; the window gets it as
+// openUI's control information (an IEventLoop), and removed takes the window's handlers out
+// of the run loop before they are destroyed.
+//
 // [main thread] One lock keeps the calls of a view from overlapping.
 
 #include <atomic>
@@ -21,6 +26,7 @@ namespace plugkit
 
 class IGraphics;
 class VST3Client;
+class VST3RunLoop;
 
 class PlugkitView final : public vst3::IPlugView
 {
@@ -35,7 +41,7 @@ public:
     vst3::uint32 PLUGKIT_VST3_CALL addRef() override;
     vst3::uint32 PLUGKIT_VST3_CALL release() override;
 
-    // Only "NSView" (the editor's window is a macOS view).
+    // The system's own parent type: "NSView" on macOS, "X11EmbedWindowID" on Linux.
     vst3::tresult PLUGKIT_VST3_CALL isPlatformTypeSupported(vst3::FIDString type) override;
     vst3::tresult PLUGKIT_VST3_CALL attached(void* parent, vst3::FIDString type) override;
     vst3::tresult PLUGKIT_VST3_CALL removed() override;
@@ -57,6 +63,8 @@ private:
     std::atomic<vst3::uint32> refCount_{1};
     VST3Client* instance_;
     UncheckedMutex lock_;
+    // The host's run loop of this view's open X11 window (null otherwise).
+    VST3RunLoop* runLoop_ = nullptr;
 };
 
 } // namespace plugkit

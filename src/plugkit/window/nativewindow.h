@@ -7,6 +7,8 @@ namespace plugkit
 
 #if defined(__APPLE__)
 inline constexpr bool kHasNativeEditorWindow = true; // an NSView (cocoawindow.h)
+#elif defined(__linux__)
+inline constexpr bool kHasNativeEditorWindow = true; // an X11 child window (x11window.h)
 #else
 inline constexpr bool kHasNativeEditorWindow = false;
 #endif

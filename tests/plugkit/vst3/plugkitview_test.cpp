@@ -1,8 +1,10 @@
 // PlugkitView: the editor view, with and without an editor object.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "engine/main.h"
+#include "plugkit/vst3/fakerunloop.h"
 #include "plugkit/vst3/instance.h"
 #include "plugkit/vst3/recordingclient.h"
 #include "plugkit/window/nativewindow.h"
@@ -39,13 +41,21 @@ TEST(PlugkitView, CreatedOnlyForTheEditorViewTypeWhereTheSystemHasAWindow)
     EXPECT_EQ(nullptr, without.vst->createView("editor"));
 }
 
+// The system's own parent type only.
 TEST(PlugkitView, PlatformTypes)
 {
     Instance<VelloxClient> i;
     v::IPlugView* view = i.editorView();
+#if defined(__APPLE__)
     EXPECT_EQ(v::kResultOk, view->isPlatformTypeSupported("NSView"));
-    EXPECT_EQ(v::kResultFalse, view->isPlatformTypeSupported("HWND"));
     EXPECT_EQ(v::kResultFalse, view->isPlatformTypeSupported("X11EmbedWindowID"));
+#else
+    EXPECT_EQ(v::kResultFalse, view->isPlatformTypeSupported("NSView"));
+    EXPECT_EQ(v::kResultOk, view->isPlatformTypeSupported("X11EmbedWindowID"));
+#endif
+    EXPECT_EQ(v::kResultFalse, view->isPlatformTypeSupported("HWND"));
+    EXPECT_EQ(v::kResultFalse, view->isPlatformTypeSupported("X11EmbedWindowIDs"));
+    EXPECT_EQ(v::kResultFalse, view->isPlatformTypeSupported(""));
     EXPECT_EQ(v::kResultFalse, view->isPlatformTypeSupported(nullptr));
     view->release();
 }
@@ -159,6 +169,79 @@ TEST(PlugkitView, SizesFollowTheHost)
         EXPECT_EQ(600, wanted.right); // always the current size
         EXPECT_EQ(316, wanted.bottom);
     }
+}
+
+// An X11 window lives on the host's run loop: attached (which hosts may call without asking
+// isPlatformTypeSupported) refuses without a frame that provides one, before making the
+// editor object.
+TEST(PlugkitView, X11AttachNeedsTheFramesRunLoop)
+{
+    WithEditor w;
+    void* parent = reinterpret_cast<void*>(uintptr_t(0x2a00007));
+    EXPECT_EQ(v::kResultFalse, w.view->attached(parent, "X11EmbedWindowID")); // no frame
+    RunLoopFrame frame;
+    w.view->setFrame(&frame);
+    EXPECT_EQ(v::kResultFalse, w.view->attached(parent, "X11EmbedWindowID")); // no run loop
+    EXPECT_EQ(nullptr, w.editor());
+
+    // The frame of another view does not count.
+    FakeRunLoop host;
+    frame.runLoop = &host;
+    v::IPlugView* other = w.i.vst->createView("editor");
+    other->setFrame(&frame);
+    EXPECT_EQ(v::kResultFalse, w.view->attached(parent, "X11EmbedWindowID"));
+    other->release();
+    EXPECT_EQ(1, host.refs);
+}
+
+TEST(PlugkitView, X11WindowRunsOnTheRunLoopUntilRemoved)
+{
+    WithEditor w;
+    FakeRunLoop host;
+    RunLoopFrame frame;
+    frame.runLoop = &host;
+    w.view->setFrame(&frame);
+    void* parent = reinterpret_cast<void*>(uintptr_t(0x2a00007));
+    ASSERT_EQ(v::kResultOk, w.view->attached(parent, "X11EmbedWindowID"));
+    EXPECT_EQ(plugkit::WindowBackend::X11EmbedWindowID, w.editor()->lastBackend);
+    EXPECT_EQ(parent, w.editor()->lastParent);
+    ASSERT_EQ(1u, host.timers.size());
+    host.fireTimers();
+    EXPECT_EQ(1, w.editor()->ticks);
+
+    EXPECT_EQ(v::kResultOk, w.view->removed());
+    EXPECT_EQ(1, w.editor()->closed);
+    EXPECT_TRUE(host.timers.empty());
+    EXPECT_EQ(1, host.refs); // the view keeps nothing of the run loop
+    // The frame stays across removed: a second attach finds the run loop again.
+    ASSERT_EQ(v::kResultOk, w.view->attached(parent, "X11EmbedWindowID"));
+    EXPECT_EQ(1u, host.timers.size());
+    EXPECT_EQ(v::kResultOk, w.view->removed());
+    EXPECT_THAT(host.problems, testing::IsEmpty());
+}
+
+// A window that cannot be made, or a view released while its window is open, leaves the run
+// loop as it found it.
+TEST(PlugkitView, X11RunLoopIsLetGoOnEveryPath)
+{
+    FakeRunLoop host;
+    RunLoopFrame frame;
+    frame.runLoop = &host;
+    {
+        WithEditor w;
+        w.view->setFrame(&frame);
+        ASSERT_EQ(v::kResultOk, w.view->attached(nullptr, "X11EmbedWindowID"));
+        w.view->removed();
+        w.editor()->windowFails = true;
+        EXPECT_EQ(v::kResultFalse, w.view->attached(nullptr, "X11EmbedWindowID"));
+        EXPECT_EQ(1, host.refs);
+        w.editor()->windowFails = false;
+        ASSERT_EQ(v::kResultOk, w.view->attached(nullptr, "X11EmbedWindowID"));
+        EXPECT_EQ(2, host.refs);
+    } // released without removed
+    EXPECT_TRUE(host.timers.empty());
+    EXPECT_EQ(1, host.refs);
+    EXPECT_THAT(host.problems, testing::IsEmpty());
 }
 
 } // namespace

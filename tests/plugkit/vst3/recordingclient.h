@@ -10,6 +10,7 @@
 #include "plugkit/client/client.h"
 #include "plugkit/client/floatparameter.h"
 #include "plugkit/client/igraphics.h"
+#include "plugkit/core/ieventloop.h"
 #include "plugkit/client/preset.h"
 
 namespace vst3test
@@ -31,22 +32,41 @@ struct ProcessCall
 };
 
 // Editor object double: fixed sizes, records what the view asked.
-struct FakeGraphics : plugkit::IGraphics
+// Opened with X11 control information, it drives a timer on that event loop, as the Linux
+// window does, until closed.
+struct FakeGraphics : plugkit::IGraphics, plugkit::IEventLoopTimer
 {
     int width = 600, height = 316;
     int desiredWidth = 1200, desiredHeight = 632;
     int opened = 0, closed = 0;
     plugkit::WindowBackend lastBackend = plugkit::WindowBackend::Automatic;
+    void* lastParent = nullptr;
+    plugkit::IEventLoop* loop = nullptr;
+    int ticks = 0;
     int resizedWidth = 0, resizedHeight = 0;
 
     bool windowFails = false; // openUI gives no native view
-    void* openUI(void*, void*, plugkit::IClient*, plugkit::WindowBackend backend) override
+    void* openUI(void* parent, void* controlInfo, plugkit::IClient*,
+                 plugkit::WindowBackend backend) override
     {
         ++opened;
         lastBackend = backend;
-        return windowFails ? nullptr : this;
+        lastParent = parent;
+        if (windowFails) return nullptr;
+        if (backend == plugkit::WindowBackend::X11EmbedWindowID && controlInfo != nullptr)
+        {
+            loop = static_cast<plugkit::IEventLoop*>(controlInfo);
+            loop->addTimer(this, 16);
+        }
+        return this;
     }
-    void closeUI() override { ++closed; }
+    void closeUI() override
+    {
+        ++closed;
+        if (loop != nullptr) loop->removeTimer(this);
+        loop = nullptr;
+    }
+    void onTimer() override { ++ticks; }
     void getGUISize(int* w, int* h) override { *w = width, *h = height; }
     void getDesiredGUISize(int* w, int* h) override { *w = desiredWidth, *h = desiredHeight; }
     bool isResizeable() override { return true; }
