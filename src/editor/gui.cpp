@@ -42,7 +42,7 @@ SizeConstraints editorSizes()
 
 const EmbeddedAsset& backgroundFile()
 {
-    return embedded(pictureSpec(PictureId::background).name);
+    return embedded(pictureInfo(PictureId::background).name);
 }
 
 // The parameter a layout entry binds, in the class its widget needs. The parameter table
@@ -81,14 +81,14 @@ VelloxGUI::~VelloxGUI()
 
 void VelloxGUI::decodePictures()
 {
-    for (const PictureSpec& spec : kPictures)
+    for (const PictureInfo& info : kPictures)
     {
-        if (spec.id == PictureId::none || spec.id == PictureId::background)
+        if (info.id == PictureId::none || info.id == PictureId::background)
             continue;
-        const EmbeddedAsset& file = embedded(spec.name);
-        OwnedImage<RGBA>& picture = pictures_[size_t(spec.id)];
-        if (!decodePicture(file.data, file.size, picture) || picture.width() != spec.frameWidth ||
-            picture.height() != spec.height())
+        const EmbeddedAsset& file = embedded(info.name);
+        OwnedImage<RGBA>& picture = pictures_[size_t(info.id)];
+        if (!decodePicture(file.data, file.size, picture) || picture.width() != info.frameWidth ||
+            picture.height() != info.height())
             fatalError("gui.cpp: an embedded picture of the editor does not decode to its size");
         ++picturesDecoded_;
     }

@@ -54,7 +54,7 @@ enum class PictureFormat : uint8_t
 
 // A picture the editor is given: a file embedded under `name`. Filmstrips stack `frames`
 // frames of frameWidth x frameHeight vertically, frame 0 at the top.
-struct PictureSpec
+struct PictureInfo
 {
     PictureId id;
     const char* name;
@@ -66,7 +66,7 @@ struct PictureSpec
     constexpr int32_t height() const { return frameHeight * frames; }
 };
 
-inline constexpr PictureSpec kPictures[kPictureCount] = {
+inline constexpr PictureInfo kPictures[kPictureCount] = {
     {PictureId::none, "", PictureFormat::png, 0, 0, 0},
     {PictureId::background, "new-velloxbck-vizu.jpg", PictureFormat::jpeg, 1200, 632, 1},
     // Open ring filling clockwise from the lower left (input and output gain).
@@ -85,16 +85,16 @@ inline constexpr PictureSpec kPictures[kPictureCount] = {
     {PictureId::switchOffLight, "switch-off-light.png", PictureFormat::png, 32, 32, 1},
 };
 
-constexpr const PictureSpec& pictureSpec(PictureId id)
+constexpr const PictureInfo& pictureInfo(PictureId id)
 {
     return kPictures[size_t(id)];
 }
 
 // The picture embedded under `name`, or null.
-constexpr const PictureSpec* findPictureSpec(std::string_view name)
+constexpr const PictureInfo* findPictureSpec(std::string_view name)
 {
-    for (const PictureSpec& spec : kPictures)
-        if (spec.id != PictureId::none && name == spec.name) return &spec;
+    for (const PictureInfo& info : kPictures)
+        if (info.id != PictureId::none && name == info.name) return &info;
     return nullptr;
 }
 

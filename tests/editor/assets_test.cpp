@@ -54,7 +54,7 @@ const Picture& picture(PictureId id)
     Picture& p = cache[size_t(id)];
     if (p.pixels.empty())
     {
-        const EmbeddedAsset* asset = findEmbeddedAsset(pictureSpec(id).name);
+        const EmbeddedAsset* asset = findEmbeddedAsset(pictureInfo(id).name);
         if (asset != nullptr) p = decode(*asset);
     }
     return p;
@@ -62,12 +62,12 @@ const Picture& picture(PictureId id)
 
 Picture frameOf(PictureId id, int32_t frame)
 {
-    const PictureSpec& spec = pictureSpec(id);
+    const PictureInfo& info = pictureInfo(id);
     const Picture& strip = picture(id);
     Picture f;
-    f.width = spec.frameWidth;
-    f.height = spec.frameHeight;
-    const RGBA* first = &strip.at(0, frame * spec.frameHeight);
+    f.width = info.frameWidth;
+    f.height = info.frameHeight;
+    const RGBA* first = &strip.at(0, frame * info.frameHeight);
     f.pixels.assign(first, first + size_t(f.width) * size_t(f.height));
     return f;
 }
@@ -100,17 +100,17 @@ std::vector<uint8_t> readFile(const std::string& path)
 
 TEST(EmbeddedPictures, HaveTheSizesAndFormatsOfTheTable)
 {
-    for (const PictureSpec& spec : kPictures)
+    for (const PictureInfo& info : kPictures)
     {
-        if (spec.id == PictureId::none) continue;
-        SCOPED_TRACE(spec.name);
-        const EmbeddedAsset* asset = findEmbeddedAsset(spec.name);
+        if (info.id == PictureId::none) continue;
+        SCOPED_TRACE(info.name);
+        const EmbeddedAsset* asset = findEmbeddedAsset(info.name);
         ASSERT_NE(asset, nullptr);
-        const Picture& p = picture(spec.id);
-        EXPECT_EQ(p.width, spec.frameWidth);
-        EXPECT_EQ(p.height, spec.frameHeight * spec.frames);
+        const Picture& p = picture(info.id);
+        EXPECT_EQ(p.width, info.frameWidth);
+        EXPECT_EQ(p.height, info.frameHeight * info.frames);
         const uint8_t* d = asset->data;
-        if (spec.format == PictureFormat::png)
+        if (info.format == PictureFormat::png)
         {
             ASSERT_GT(asset->size, 26u);
             EXPECT_EQ(d[1], 'P');
@@ -158,23 +158,23 @@ TEST(RingFilmstrips, FillClockwiseFromEmptyToFull)
     constexpr double kPi = 3.14159265358979;
     for (const PictureId id : kRings)
     {
-        const PictureSpec& spec = pictureSpec(id);
-        SCOPED_TRACE(spec.name);
-        const double half = spec.frameWidth / 2.0;
+        const PictureInfo& info = pictureInfo(id);
+        SCOPED_TRACE(info.name);
+        const double half = info.frameWidth / 2.0;
 
-        std::vector<double> amount(size_t(spec.frames));
-        for (int32_t f = 0; f < spec.frames; ++f)
+        std::vector<double> amount(size_t(info.frames));
+        for (int32_t f = 0; f < info.frames; ++f)
         {
             const Picture frame = frameOf(id, f);
             for (const RGBA& c : frame.pixels) amount[size_t(f)] += fillAmount(c);
         }
         EXPECT_LT(amount[0], 0.5);
-        for (int32_t f = 1; f < spec.frames; ++f)
+        for (int32_t f = 1; f < info.frames; ++f)
             EXPECT_GT(amount[size_t(f)], amount[size_t(f) - 1]) << "frame " << f;
 
         // Every pixel of the band that shows the dark track in frame 0 shows the fill in the
         // last one.
-        const Picture empty = frameOf(id, 0), full = frameOf(id, spec.frames - 1);
+        const Picture empty = frameOf(id, 0), full = frameOf(id, info.frames - 1);
         int trackPixels = 0;
         for (int32_t y = 0; y < empty.height; ++y)
             for (int32_t x = 0; x < empty.width; ++x)
@@ -186,9 +186,9 @@ TEST(RingFilmstrips, FillClockwiseFromEmptyToFull)
                 ++trackPixels;
                 EXPECT_GE(saturation(full.at(x, y)), 120) << "(" << x << ", " << y << ")";
             }
-        EXPECT_GT(trackPixels, spec.frameWidth * 4);
+        EXPECT_GT(trackPixels, info.frameWidth * 4);
 
-        for (int32_t f = 0; f + 10 < spec.frames; f += 10)
+        for (int32_t f = 0; f + 10 < info.frames; f += 10)
         {
             const Picture before = frameOf(id, f), after = frameOf(id, f + 10);
             double sx = 0, sy = 0, sw = 0;
@@ -227,7 +227,7 @@ TEST(Filmstrips, TransparentPixelsCarryTheColourOfTheirNearestOpaquePixel)
 
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(std::string(pictureSpec(c.id).name) + " frame " + std::to_string(c.frame));
+        SCOPED_TRACE(std::string(pictureInfo(c.id).name) + " frame " + std::to_string(c.frame));
         const Picture p = frameOf(c.id, c.frame);
         struct Opaque
         {
@@ -269,17 +269,17 @@ TEST(RingFilmstrips, KeepTheirColourAtTheEdgesAtEveryScale)
     const plugkit::ImageResizer resizer;
     for (const PictureId id : kRings)
     {
-        const PictureSpec& spec = pictureSpec(id);
-        const Picture full = frameOf(id, spec.frames - 1);
+        const PictureInfo& info = pictureInfo(id);
+        const Picture full = frameOf(id, info.frames - 1);
         int fillSaturation = 0;
         for (const RGBA& c : full.pixels)
             if (c.a == 255) fillSaturation = std::max(fillSaturation, saturation(c));
         for (const float s : kLayoutScales)
         {
             if (s == 1.0f) continue;
-            SCOPED_TRACE(std::string(spec.name) + " at " + std::to_string(s));
+            SCOPED_TRACE(std::string(info.name) + " at " + std::to_string(s));
             Picture out;
-            out.width = out.height = int32_t(std::lround(spec.frameWidth * s));
+            out.width = out.height = int32_t(std::lround(info.frameWidth * s));
             out.pixels.resize(size_t(out.width) * size_t(out.height));
             resizer.resize(full.ref(), out.ref(), plugkit::ResizeRecipe::linear4Channel);
             const double half = out.width / 2.0;
@@ -307,14 +307,14 @@ TEST(EmbeddedPictures, RegeneratingGivesIdenticalBytes)
     const std::string command = std::string("'") + VELLOX_ASSETS_EXE + "' --font '" + VELLOX_FONT_FILE +
                                 "' '" + dir + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    for (const PictureSpec& spec : kPictures)
+    for (const PictureInfo& info : kPictures)
     {
-        if (spec.id == PictureId::none) continue;
-        const EmbeddedAsset* asset = findEmbeddedAsset(spec.name);
+        if (info.id == PictureId::none) continue;
+        const EmbeddedAsset* asset = findEmbeddedAsset(info.name);
         ASSERT_NE(asset, nullptr);
-        EXPECT_TRUE(readFile(dir + "/" + spec.name) ==
+        EXPECT_TRUE(readFile(dir + "/" + info.name) ==
                     std::vector<uint8_t>(asset->data, asset->data + asset->size))
-            << spec.name;
+            << info.name;
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);

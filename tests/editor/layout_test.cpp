@@ -86,18 +86,18 @@ TEST(EditorLayout, PicturesFitTheirElementsAtScaleOne)
         EXPECT_TRUE(Box({{0, 0}, {kLayoutWidth, kLayoutHeight}}).contains(e.box));
         if (e.kind == ElementKind::filmstripKnob)
         {
-            const PictureSpec& spec = pictureSpec(e.picture);
-            EXPECT_EQ(spec.frames, kFilmstripFrames);
-            EXPECT_EQ(e.box.width(), spec.frameWidth);
-            EXPECT_EQ(e.box.height(), spec.frameHeight);
+            const PictureInfo& info = pictureInfo(e.picture);
+            EXPECT_EQ(info.frames, kFilmstripFrames);
+            EXPECT_EQ(e.box.width(), info.frameWidth);
+            EXPECT_EQ(e.box.height(), info.frameHeight);
         }
         if (e.kind == ElementKind::imageSwitch)
         {
             EXPECT_EQ(e.picture, PictureId::switchOn);
             for (const PictureId id : {e.picture, e.offPicture})
             {
-                EXPECT_EQ(e.box.width(), pictureSpec(id).frameWidth);
-                EXPECT_EQ(e.box.height(), pictureSpec(id).frameHeight);
+                EXPECT_EQ(e.box.width(), pictureInfo(id).frameWidth);
+                EXPECT_EQ(e.box.height(), pictureInfo(id).frameHeight);
             }
         }
     }
@@ -105,11 +105,11 @@ TEST(EditorLayout, PicturesFitTheirElementsAtScaleOne)
 
 TEST(EditorLayout, PictureNamesAreFound)
 {
-    for (const PictureSpec& spec : kPictures)
+    for (const PictureInfo& info : kPictures)
     {
-        if (spec.id == PictureId::none) continue;
-        EXPECT_EQ(findPictureSpec(spec.name), &spec);
-        EXPECT_EQ(&pictureSpec(spec.id), &spec);
+        if (info.id == PictureId::none) continue;
+        EXPECT_EQ(findPictureSpec(info.name), &info);
+        EXPECT_EQ(&pictureInfo(info.id), &info);
     }
     EXPECT_EQ(findPictureSpec(""), nullptr);
     EXPECT_EQ(findPictureSpec("knob-red-ring"), nullptr);

@@ -14,20 +14,20 @@ namespace vellox::assetgen
 std::vector<EncodedFile> generatePictures(plugkit::Font& font, std::map<std::string, Image>* images)
 {
     std::vector<EncodedFile> files;
-    for (const PictureSpec& spec : kPictures)
+    for (const PictureInfo& info : kPictures)
     {
-        if (spec.id == PictureId::none) continue;
+        if (info.id == PictureId::none) continue;
         Image image;
-        if (spec.id == PictureId::background)
+        if (info.id == PictureId::background)
             image = drawBackground(font);
-        else if (spec.frames > 1)
-            image = drawFilmstrip(spec.id);
+        else if (info.frames > 1)
+            image = drawFilmstrip(info.id);
         else
-            image = drawSwitch(spec.id);
-        files.push_back(EncodedFile{spec.name, spec.format == PictureFormat::jpeg
+            image = drawSwitch(info.id);
+        files.push_back(EncodedFile{info.name, info.format == PictureFormat::jpeg
                                                    ? encodeJPEG(image, kBackgroundQuality)
                                                    : encodePNG(image)});
-        if (images != nullptr) (*images)[spec.name] = std::move(image);
+        if (images != nullptr) (*images)[info.name] = std::move(image);
     }
     return files;
 }

@@ -150,15 +150,15 @@ void drawPrinted(Image& image, Canvas& canvas, plugkit::Font& font, const Captio
     for (const EngravedLine& l : layout.lines) drawLine(canvas, l);
     for (const PlacedText& t : layout.texts)
     {
-        const CaptionStyleSpec& spec = captionStyle(t.style);
-        const float size = spec.size * s, spacing = spec.letterSpacing * s;
-        const int32_t copies = spec.heavy ? 2 : 1;
-        if (!spec.onDarkBar)
+        const CaptionStyleInfo& info = captionStyle(t.style);
+        const float size = info.size * s, spacing = info.letterSpacing * s;
+        const int32_t copies = info.heavy ? 2 : 1;
+        if (!info.onDarkBar)
             for (int32_t i = 0; i < copies; ++i)
                 plugkit::fillText(image.ref(), font, t.text, size, spacing, kTextHighlight,
                                   float(t.penX + i), float(t.baseline + layout.scale));
         for (int32_t i = 0; i < copies; ++i)
-            plugkit::fillText(image.ref(), font, t.text, size, spacing, spec.colour, float(t.penX + i),
+            plugkit::fillText(image.ref(), font, t.text, size, spacing, info.colour, float(t.penX + i),
                               float(t.baseline));
     }
 }

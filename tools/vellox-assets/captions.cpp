@@ -117,9 +117,9 @@ Box lineInk(const EngravedLine& l)
 
 } // namespace
 
-const CaptionStyleSpec& captionStyle(CaptionStyle style)
+const CaptionStyleInfo& captionStyle(CaptionStyle style)
 {
-    static const CaptionStyleSpec specs[] = {
+    static const CaptionStyleInfo styles[] = {
         {25.0f, 3.0f, {46, 36, 30, 255}, false, true}, // sectionTitle
         {18.0f, 1.8f, {62, 50, 42, 255}, false},    // knobName
         {18.0f, 2.4f, {214, 204, 188, 255}, true},  // barTitle
@@ -128,7 +128,7 @@ const CaptionStyleSpec& captionStyle(CaptionStyle style)
         {16.0f, 3.8f, {164, 40, 32, 255}, false, true}, // productSubtitle
         {14.0f, 0.6f, {82, 68, 58, 255}, false},    // meterMark
     };
-    return specs[size_t(style)];
+    return styles[size_t(style)];
 }
 
 const std::vector<CaptionRule>& captionRules()
@@ -200,9 +200,9 @@ CaptionLayout layoutCaptions(plugkit::Font& font, int32_t scale, const std::vect
 
     auto place = [&](const std::string& text, CaptionStyle style, const Box& anchor, Side side,
                      int32_t gap, Along along) {
-        const CaptionStyleSpec& spec = captionStyle(style);
-        Box m = font.measureText(text, spec.size * s, spec.letterSpacing * s);
-        if (spec.heavy) m.max.x += 1;
+        const CaptionStyleInfo& info = captionStyle(style);
+        Box m = font.measureText(text, info.size * s, info.letterSpacing * s);
+        if (info.heavy) m.max.x += 1;
         const Box a = scaledBox(anchor, scale);
         const int32_t g = gap * scale;
         auto alongX = [&]() {
@@ -231,7 +231,7 @@ CaptionLayout layoutCaptions(plugkit::Font& font, int32_t scale, const std::vect
         }
         t.ink = m.translate(plugkit::Vector{t.penX, t.baseline});
         // Panel texts carry a light copy one pixel lower (the engraving).
-        if (!spec.onDarkBar) t.ink.max.y += scale;
+        if (!info.onDarkBar) t.ink.max.y += scale;
         return t;
     };
 
@@ -250,8 +250,8 @@ CaptionLayout layoutCaptions(plugkit::Font& font, int32_t scale, const std::vect
             const float y = (float(meter.box.min.y) + onsetCentreY(w, h, onsetPosition(db, meter))) * s;
             char text[16];
             std::snprintf(text, sizeof text, db > 0.0f ? "+%d" : "%d", int(std::lround(db)));
-            const CaptionStyleSpec& spec = captionStyle(CaptionStyle::meterMark);
-            const Box m = font.measureText(text, spec.size * s, spec.letterSpacing * s);
+            const CaptionStyleInfo& info = captionStyle(CaptionStyle::meterMark);
+            const Box m = font.measureText(text, info.size * s, info.letterSpacing * s);
             const int32_t left = (meter.box.max.x + kCaptionClearance + 1) * scale;
             PlacedText t{text, CaptionStyle::meterMark, left - m.min.x,
                          int32_t(std::lround(y)) - (m.min.y + m.max.y) / 2, {}, true};

@@ -37,7 +37,7 @@ enum class CaptionStyle : uint8_t
     meterMark,
 };
 
-struct CaptionStyleSpec
+struct CaptionStyleInfo
 {
     float size;          // font size at scale 1
     float letterSpacing; // at scale 1
@@ -45,7 +45,7 @@ struct CaptionStyleSpec
     bool onDarkBar;      // printed light on the bottom bar (no engraving highlight)
     bool heavy = false;  // printed twice, a drawing pixel apart, for a heavier stroke
 };
-const CaptionStyleSpec& captionStyle(CaptionStyle style);
+const CaptionStyleInfo& captionStyle(CaptionStyle style);
 
 enum class Side : uint8_t
 {

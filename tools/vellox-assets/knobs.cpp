@@ -123,7 +123,7 @@ class RingKnob
 {
 public:
     explicit RingKnob(PictureId id)
-        : large_(id == PictureId::mixRing), canvas_(pictureSpec(id).frameWidth), colours_(ringColours(id))
+        : large_(id == PictureId::mixRing), canvas_(pictureInfo(id).frameWidth), colours_(ringColours(id))
     {
         FrameCanvas& k = canvas_;
         const float outer = large_ ? 59.0f : 37.0f, inner = large_ ? 51.0f : 31.0f;
@@ -180,7 +180,7 @@ private:
 class DiscKnob
 {
 public:
-    explicit DiscKnob(PictureId id) : canvas_(pictureSpec(id).frameWidth)
+    explicit DiscKnob(PictureId id) : canvas_(pictureInfo(id).frameWidth)
     {
         FrameCanvas& k = canvas_;
         const bool centred = id == PictureId::centredDisc;
@@ -246,29 +246,29 @@ RingColours ringColours(PictureId ring)
 
 Image drawKnobFrame(PictureId knob, int32_t frame)
 {
-    const float v = float(frame) / float(pictureSpec(knob).frames - 1);
+    const float v = float(frame) / float(pictureInfo(knob).frames - 1);
     if (isDisc(knob)) return DiscKnob(knob).frame(v);
     return RingKnob(knob).frame(v);
 }
 
 Image drawFilmstrip(PictureId knob)
 {
-    const PictureSpec& spec = pictureSpec(knob);
-    Image strip(spec.frameWidth, spec.height());
+    const PictureInfo& info = pictureInfo(knob);
+    Image strip(info.frameWidth, info.height());
     auto place = [&](int32_t i, const Image& frame) {
-        std::memcpy(&strip.at(0, i * spec.frameHeight), frame.pixels.data(),
+        std::memcpy(&strip.at(0, i * info.frameHeight), frame.pixels.data(),
                     frame.pixels.size() * sizeof(plugkit::RGBA));
     };
-    const float last = float(spec.frames - 1);
+    const float last = float(info.frames - 1);
     if (isDisc(knob))
     {
         DiscKnob painter(knob);
-        for (int32_t i = 0; i < spec.frames; ++i) place(i, painter.frame(float(i) / last));
+        for (int32_t i = 0; i < info.frames; ++i) place(i, painter.frame(float(i) / last));
     }
     else
     {
         RingKnob painter(knob);
-        for (int32_t i = 0; i < spec.frames; ++i) place(i, painter.frame(float(i) / last));
+        for (int32_t i = 0; i < info.frames; ++i) place(i, painter.frame(float(i) / last));
     }
     return strip;
 }

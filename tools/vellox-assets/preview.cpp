@@ -69,20 +69,20 @@ void menuCell(Image& target, plugkit::Font& font, const LayoutElement& e, plugki
 
 Image drawPreview(plugkit::Font& font, const std::map<std::string, Image>& pictures)
 {
-    Image out = pictures.at(pictureSpec(PictureId::background).name);
+    Image out = pictures.at(pictureInfo(PictureId::background).name);
     for (const Shown& shown : kShown)
     {
         const LayoutElement& e = layoutElement(shown.id);
         if (e.kind == ElementKind::filmstripKnob)
         {
-            const PictureSpec& spec = pictureSpec(e.picture);
-            const int32_t frame = int32_t(std::lround(shown.value * float(spec.frames - 1)));
-            blendPicture(out, pictures.at(spec.name), spec.frameHeight, frame, e.box);
+            const PictureInfo& info = pictureInfo(e.picture);
+            const int32_t frame = int32_t(std::lround(shown.value * float(info.frames - 1)));
+            blendPicture(out, pictures.at(info.name), info.frameHeight, frame, e.box);
         }
         else if (e.kind == ElementKind::imageSwitch)
         {
-            const PictureSpec& spec = pictureSpec(shown.value > 0.5f ? e.picture : e.offPicture);
-            blendPicture(out, pictures.at(spec.name), spec.frameHeight, 0, e.box);
+            const PictureInfo& info = pictureInfo(shown.value > 0.5f ? e.picture : e.offPicture);
+            blendPicture(out, pictures.at(info.name), info.frameHeight, 0, e.box);
         }
         else if (e.kind == ElementKind::paramLabel)
         {

@@ -28,8 +28,8 @@ Colour symbolColour(PictureId id)
 
 Image drawSwitch(PictureId id)
 {
-    const PictureSpec& spec = pictureSpec(id);
-    const int32_t size = spec.frameWidth * kSupersample;
+    const PictureInfo& info = pictureInfo(id);
+    const int32_t size = info.frameWidth * kSupersample;
     const float u = float(kSupersample), c = float(size) / 2.0f;
     MaskPainter masks;
     Painting painting(size, size);
@@ -55,7 +55,7 @@ Image drawSwitch(PictureId id)
         painting.over(scaled(shifted(symbol, 0, int32_t(u)), 0.55f), colour8(255, 250, 240));
     painting.over(symbol, symbolColour(id));
 
-    Image image = reduce(painting.toImage(), spec.frameWidth, spec.frameHeight,
+    Image image = reduce(painting.toImage(), info.frameWidth, info.frameHeight,
                          plugkit::ResizeRecipe::sRGBWithAlpha);
     bleedTransparentColours(image);
     return image;
