@@ -271,6 +271,12 @@ bool Client::notifyResized()
     return hostCommand_ != nullptr && hostCommand_->notifyResized();
 }
 
+void Client::onEditorTimer()
+{
+    if (hostCommand_ != nullptr)
+        hostCommand_->onEditorTimer();
+}
+
 DAW Client::getDAW()
 {
     if (hostCommand_ == nullptr)

@@ -91,6 +91,7 @@ public:
     bool notifyResized() override;
     DAW getDAW() override;
     PluginFormat getPluginFormat() override;
+    void onEditorTimer() override;
 
     // [main thread] Product-specific extra state carried in chunks and presets. saveState
     // appends to `chunk`; loadState returns false to reject the bytes. The defaults append

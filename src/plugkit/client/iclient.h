@@ -18,6 +18,9 @@ public:
     // Need an installed host command.
     virtual DAW getDAW() = 0;
     virtual PluginFormat getPluginFormat() = 0;
+    // [main thread] The editor's timer ticked: a moment outside any host call into the
+    // plug-in, where the format layer may call the host back.
+    virtual void onEditorTimer() {}
 };
 
 } // namespace plugkit

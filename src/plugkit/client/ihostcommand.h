@@ -24,6 +24,9 @@ public:
     virtual bool notifyResized() = 0;
     virtual DAW getDAW() = 0;
     virtual PluginFormat getPluginFormat() = 0;
+    // [main thread] The editor's timer ticked: a moment outside any host call into the
+    // plug-in, where what the host is owed may be sent.
+    virtual void onEditorTimer() {}
 };
 
 } // namespace plugkit

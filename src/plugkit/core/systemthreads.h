@@ -5,6 +5,7 @@
 // 64-byte aligned so that two of them never share a cache line.
 
 #include <cstddef>
+#include <cstdint>
 
 namespace plugkit
 {
@@ -37,6 +38,10 @@ struct SystemThread;
 SystemThread* startSystemThread(void (*entry)(void* context), void* context, size_t stackSize);
 // Waits for the thread to end and frees it.
 void joinSystemThread(SystemThread* t);
+
+// The calling thread's identity: equal for two calls from one thread, different for threads
+// alive at the same time. Never allocates or waits.
+uintptr_t currentSystemThreadId();
 
 // Number of physical cores (hardware threads of one core count once), at least 1.
 int systemPhysicalCoreCount();

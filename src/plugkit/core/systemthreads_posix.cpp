@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -228,6 +229,16 @@ int systemPhysicalCoreCount()
 #endif
     const long online = sysconf(_SC_NPROCESSORS_ONLN);
     return online > 0 ? static_cast<int>(online) : 1;
+}
+
+uintptr_t currentSystemThreadId()
+{
+    // pthread_t is an integer on Linux and a pointer on macOS.
+    static_assert(sizeof(pthread_t) <= sizeof(uintptr_t));
+    const pthread_t self = pthread_self();
+    uintptr_t id = 0;
+    std::memcpy(&id, &self, sizeof(self));
+    return id;
 }
 
 } // namespace plugkit

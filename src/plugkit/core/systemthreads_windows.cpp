@@ -183,6 +183,11 @@ int systemPhysicalCoreCount()
     return info.dwNumberOfProcessors > 0 ? static_cast<int>(info.dwNumberOfProcessors) : 1;
 }
 
+uintptr_t currentSystemThreadId()
+{
+    return uintptr_t(GetCurrentThreadId());
+}
+
 } // namespace plugkit
 
 #endif

@@ -1,5 +1,6 @@
 #include "plugkit/gui/windowlistener.h"
 
+#include "plugkit/client/iclient.h"
 #include "plugkit/gui/guigraphics.h"
 
 namespace plugkit
@@ -101,6 +102,8 @@ void WindowListener::onMouseExitedWindow()
 void WindowListener::onAnimate(double dt, double time)
 {
     root_->animate(dt, time);
+    if (IClient* client = root_->client())
+        client->onEditorTimer();
 }
 
 MouseCursor WindowListener::getMouseCursor()

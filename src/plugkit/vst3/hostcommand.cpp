@@ -38,6 +38,11 @@ bool VST3HostCommand::notifyResized()
     return false;
 }
 
+void VST3HostCommand::onEditorTimer()
+{
+    instance_->deliverHostNotices();
+}
+
 DAW VST3HostCommand::getDAW()
 {
     return instance_->daw();

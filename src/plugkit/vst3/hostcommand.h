@@ -25,6 +25,8 @@ public:
     bool notifyResized() override;
     DAW getDAW() override;
     PluginFormat getPluginFormat() override;
+    // [main thread] Sends the host what it is owed (restartComponent).
+    void onEditorTimer() override;
 
 private:
     VST3Client* instance_;

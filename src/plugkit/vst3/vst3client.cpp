@@ -8,7 +8,9 @@
 
 #include "plugkit/client/client.h"
 #include "plugkit/core/memory.h"
+#include "plugkit/core/systemthreads.h"
 #include "plugkit/vst3/hostcommand.h"
+#include "plugkit/vst3/mainthreadwakeup.h"
 #include "plugkit/vst3/midiccparams.h"
 #include "plugkit/vst3/text16.h"
 
@@ -18,6 +20,8 @@ namespace plugkit
 VST3Client::VST3Client(Client* client)
     : client_(client), previousSetupSampleRate_(std::nanf(""))
 {
+    wakeup_ = mallocNew<MainThreadWakeup>(&VST3Client::wakeupCallback, this);
+    mainThread_.store(currentSystemThreadId());
     hostCommand_ = mallocNew<VST3HostCommand>(this);
     client_->setHostCommand(hostCommand_);
     const int limit = client_->maxFramesInProcessLimit();
@@ -36,6 +40,8 @@ VST3Client::VST3Client(Client* client)
 
 VST3Client::~VST3Client()
 {
+    // First: the wake-up's timer lives on a run loop of the host objects released below.
+    destroyFree(wakeup_);
     if (hostApplication_ != nullptr)
         hostApplication_->release();
     if (componentHandler_ != nullptr)
@@ -85,6 +91,8 @@ vst3::uint32 VST3Client::release()
 
 void VST3Client::setHostApplication(vst3::FUnknown* context)
 {
+    wakeup_->forget(hostApplication_);
+    wakeupRequested_ = false;
     vst3::IHostApplication* host = nullptr;
     if (context != nullptr &&
         context->queryInterface(vst3::IHostApplication::iid.bytes, reinterpret_cast<void**>(&host)) != vst3::kResultOk)
@@ -123,6 +131,7 @@ void VST3Client::buildBuses()
 
 vst3::tresult VST3Client::initialize(vst3::FUnknown* context)
 {
+    mainThread_.store(currentSystemThreadId());
     setHostApplication(context);
     buildBuses();
     previousSetupSampleRate_.store(-42.0f);
@@ -133,10 +142,63 @@ vst3::tresult VST3Client::terminate()
 {
     if (hostApplication_ != nullptr)
     {
+        wakeup_->forget(hostApplication_);
+        wakeupRequested_ = false;
         hostApplication_->release();
         hostApplication_ = nullptr;
     }
     return vst3::kResultOk;
+}
+
+void VST3Client::setPlugFrame(vst3::IPlugFrame* frame, vst3::IPlugView* view)
+{
+    if (frame != plugFrame_)
+    {
+        wakeup_->forget(plugFrame_);
+        wakeupRequested_ = false;
+    }
+    plugFrame_ = frame;
+    frameView_ = view;
+    if (notices_.pending() && !wakeupRequested_)
+        postHostNotice(0); // asks the new frame's run loop, if any
+}
+
+bool VST3Client::onMainThread() const
+{
+    return currentSystemThreadId() == mainThread_.load(std::memory_order_relaxed);
+}
+
+void VST3Client::postHostNotice(vst3::int32 flags)
+{
+    notices_.post(flags);
+    // From any other thread the flags wait for the main thread's next moment.
+    if (!onMainThread() || wakeupRequested_)
+        return;
+    // The component handler and the application object live as long as this instance; the
+    // frame only as long as its view.
+    vst3::FUnknown* const hosts[] = {componentHandler_, hostApplication_, plugFrame_};
+    wakeupRequested_ = wakeup_->request(hosts, 3);
+}
+
+void VST3Client::deliverHostNotices()
+{
+    notices_.deliver(componentHandler_);
+}
+
+void VST3Client::hostQueryMoment()
+{
+    if (!onMainThread())
+        return;
+    wakeup_->tidy();
+    if (!wakeupRequested_)
+        notices_.deliver(componentHandler_);
+}
+
+void VST3Client::wakeupCallback(void* self)
+{
+    auto* instance = static_cast<VST3Client*>(self);
+    instance->wakeupRequested_ = false;
+    instance->deliverHostNotices();
 }
 
 vst3::tresult VST3Client::getControllerClassId(vst3::TUID)

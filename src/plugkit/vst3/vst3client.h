@@ -7,6 +7,11 @@
 // Threads: process, setupProcessing and setProcessing run on the host's audio thread;
 // everything else on its main thread. The reset request, bypass and the set-up values are
 // atomics; parameter values change atomically inside each parameter.
+//
+// Calls back into the host (restartComponent) are never made from inside a host's call into
+// this object, nor from the audio thread: they are posted to HostNotices and sent on the main
+// thread at the first safe moment: a wake-up from the host's own event loop
+// (MainThreadWakeup), else the editor's next timer tick or the host's next parameter query.
 
 #include <atomic>
 #include <cstddef>
@@ -25,12 +30,14 @@
 #include "plugkit/vst3/abi/iunitinfo.h"
 #include "plugkit/vst3/abi/processcontext.h"
 #include "plugkit/vst3/bus.h"
+#include "plugkit/vst3/hostnotices.h"
 #include "plugkit/vst3/statebridges.h"
 
 namespace plugkit
 {
 
 class Client;
+class MainThreadWakeup;
 class VST3HostCommand;
 
 // Host parameter IDs beside the client's own (0 .. N-1).
@@ -139,6 +146,13 @@ public:
                                                                 vst3::CtrlNumber midiControllerNumber,
                                                                 vst3::ParamID& id) override;
 
+    // [any thread] Owes the host restartComponent(flags): sent later on the main thread, never
+    // from inside the caller's host call.
+    void postHostNotice(vst3::int32 flags);
+    // [main thread] A moment outside any host call into this object (the editor's timer):
+    // what is owed is sent now.
+    void deliverHostNotices();
+
     // For the host command and the view [main thread].
     Client* client() const { return client_; }
     DAW daw() const { return daw_; }
@@ -148,17 +162,23 @@ public:
     vst3::IPlugView* frameView() const { return frameView_; }
     // Remembered by the view's setFrame (not counted); kept until setFrame(null) or the
     // view's release, so a view attached again can still ask for resizes.
-    void setPlugFrame(vst3::IPlugFrame* frame, vst3::IPlugView* view)
-    {
-        plugFrame_ = frame;
-        frameView_ = view;
-    }
+    void setPlugFrame(vst3::IPlugFrame* frame, vst3::IPlugView* view);
     // The view whose attach opened the editor's window (one window per editor), or null.
     vst3::IPlugView* windowView() const { return windowView_; }
     void setWindowView(vst3::IPlugView* view) { windowView_ = view; }
     bool isBypassed() const { return bypass_.load(std::memory_order_acquire); }
 
 private:
+    bool onMainThread() const;
+    // [main thread] At the start of the host's parameter queries: owed notices go out now when
+    // no wake-up from the host's event loop is coming (the host's next call is then the
+    // earliest main-thread moment there is).
+    void hostQueryMoment();
+    static void wakeupCallback(void* self);
+    // [any thread] The normalised value of a host parameter ID (getParamNormalized without
+    // being a host's query).
+    vst3::ParamValue currentNormalized(vst3::ParamID id);
+
     // [audio thread] Applies one normalised value that came with audio. A program change
     // applies the client's program without telling the host (that is a main-thread call).
     void setParamValue(vst3::ParamID id, double value);
@@ -174,6 +194,11 @@ private:
     void midiCCPointsToMessages(vst3::ParamID id, vst3::IParamValueQueue* queue);
     void writeMidiEvents(vst3::IEventList* events);
     void processBlocks(vst3::ProcessData& data, int numInputs, int numOutputs);
+    // [audio thread] A program applied with this buffer set other parameters: their values
+    // are the host's through its output parameter changes (the processor's own way to tell
+    // the host; hosts without a main-thread moment to spare, such as Ardour without an
+    // editor, learn them only this way).
+    void reportProgramValues(vst3::IParameterChanges* changes);
 
     std::atomic<vst3::uint32> refCount_{1};
     Client* client_;
@@ -186,6 +211,7 @@ private:
     std::atomic<bool> resetRequest_{true};
     std::atomic<bool> bypass_{false};
     int programSteps_ = 0;
+    bool programValuesToReport_ = false; // [audio thread]
     int numParams_ = 0;
 
     std::atomic<float> previousSetupSampleRate_;
@@ -227,6 +253,10 @@ private:
     Vec<double> changedValues_;
 
     vst3::IHostApplication* hostApplication_ = nullptr;
+    HostNotices notices_;
+    MainThreadWakeup* wakeup_;
+    bool wakeupRequested_ = false; // a wake-up from the host's event loop is on its way
+    std::atomic<uintptr_t> mainThread_{0}; // the thread of the last initialize (or construction)
     bool indexIDs_ = false; // the host (VSTHost) sends list positions instead of IDs
     double* midiCCValues_ = nullptr; // 16 x 130, only when the plug-in receives MIDI
 };

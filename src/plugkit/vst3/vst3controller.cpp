@@ -18,6 +18,7 @@
 #include "plugkit/client/parameter.h"
 #include "plugkit/core/memory.h"
 #include "plugkit/core/numberparse.h"
+#include "plugkit/vst3/mainthreadwakeup.h"
 #include "plugkit/vst3/midiccparams.h"
 #include "plugkit/vst3/plugkitview.h"
 #include "plugkit/vst3/text16.h"
@@ -56,6 +57,7 @@ vst3::int32 VST3Client::getParameterCount()
 
 vst3::tresult VST3Client::getParameterInfo(vst3::int32 paramIndex, vst3::ParameterInfo& info)
 {
+    hostQueryMoment();
     if (paramIndex < 0 || paramIndex >= getParameterCount())
         return vst3::kResultFalse;
     std::memset(&info, 0, sizeof(info));
@@ -105,6 +107,7 @@ vst3::tresult VST3Client::getParameterInfo(vst3::int32 paramIndex, vst3::Paramet
 vst3::tresult VST3Client::getParamStringByValue(vst3::ParamID id, vst3::ParamValue valueNormalized,
                                                 vst3::String128 string)
 {
+    hostQueryMoment();
     if (string == nullptr)
         return vst3::kResultFalse;
     char text[128];
@@ -130,6 +133,7 @@ vst3::tresult VST3Client::getParamStringByValue(vst3::ParamID id, vst3::ParamVal
 vst3::tresult VST3Client::getParamValueByString(vst3::ParamID id, vst3::TChar* string,
                                                 vst3::ParamValue& valueNormalized)
 {
+    hostQueryMoment();
     if (id == kBypassParamID || id == kProgramChangeParamID)
         return vst3::kResultFalse;
     char text[129];
@@ -152,6 +156,7 @@ vst3::tresult VST3Client::getParamValueByString(vst3::ParamID id, vst3::TChar* s
 
 vst3::ParamValue VST3Client::normalizedParamToPlain(vst3::ParamID id, vst3::ParamValue valueNormalized)
 {
+    hostQueryMoment();
     if (id == kProgramChangeParamID)
         return double(programIndexFromNormalized(valueNormalized));
     if (id == kBypassParamID)
@@ -163,6 +168,7 @@ vst3::ParamValue VST3Client::normalizedParamToPlain(vst3::ParamID id, vst3::Para
 
 vst3::ParamValue VST3Client::plainParamToNormalized(vst3::ParamID id, vst3::ParamValue plainValue)
 {
+    hostQueryMoment();
     if (id == kProgramChangeParamID)
         return programSteps_ == 0 ? 0.0 : plainValue / double(programSteps_);
     if (id == kBypassParamID || isClientParam(id, numParams_) || (midiCCValues_ != nullptr && isMidiCCParamID(id)))
@@ -171,6 +177,12 @@ vst3::ParamValue VST3Client::plainParamToNormalized(vst3::ParamID id, vst3::Para
 }
 
 vst3::ParamValue VST3Client::getParamNormalized(vst3::ParamID id)
+{
+    hostQueryMoment();
+    return currentNormalized(id);
+}
+
+vst3::ParamValue VST3Client::currentNormalized(vst3::ParamID id)
 {
     if (midiCCValues_ != nullptr && isMidiCCParamID(id))
         return midiCCValues_[id - kMidiCCParamBase];
@@ -192,10 +204,10 @@ vst3::tresult VST3Client::setParamNormalized(vst3::ParamID id, vst3::ParamValue 
         if (programStepsAreValid())
         {
             client_->loadProgramFromHost(programIndexFromNormalized(value));
-            // The program set other parameters behind the host's back; on this thread the
-            // host may be told to read them all again.
-            if (componentHandler_ != nullptr)
-                componentHandler_->restartComponent(vst3::kParamValuesChanged);
+            // The program set other parameters behind the host's back. The host is told to
+            // read them all again once this call has returned: it may hold locks here that
+            // its restartComponent waits for.
+            postHostNotice(vst3::kParamValuesChanged);
         }
     }
     else if (id == kBypassParamID)
@@ -211,11 +223,15 @@ vst3::tresult VST3Client::setComponentHandler(vst3::IComponentHandler* handler)
 {
     if (handler == componentHandler_)
         return vst3::kResultOk;
+    wakeup_->forget(componentHandler_);
+    wakeupRequested_ = false;
     if (componentHandler_ != nullptr)
         componentHandler_->release();
     componentHandler_ = handler;
     if (componentHandler_ != nullptr)
         componentHandler_->addRef();
+    if (notices_.pending())
+        postHostNotice(0); // asks the new handler's run loop, if any
     return vst3::kResultOk;
 }
 

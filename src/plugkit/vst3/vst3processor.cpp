@@ -85,8 +85,9 @@ vst3::tresult VST3Client::setupProcessing(vst3::ProcessSetup& setup)
     const float previous = previousSetupSampleRate_.exchange(rate);
     setupSampleRate_.store(rate);
     processingSampleRate_.store(rate);
-    if (rate != previous && componentHandler_ != nullptr)
-        componentHandler_->restartComponent(vst3::kLatencyChanged);
+    // Told later on the main thread, never from inside this call (see postHostNotice).
+    if (rate != previous)
+        postHostNotice(vst3::kLatencyChanged);
     maxBlockSize_.store(setup.maxSamplesPerBlock);
     return setup.symbolicSampleSize == vst3::kSample32 ? vst3::kResultOk : vst3::kResultFalse;
 }
@@ -142,9 +143,15 @@ void VST3Client::setParamValue(vst3::ParamID id, double value)
     }
     if (id == kProgramChangeParamID)
     {
-        // The host is not told here: restartComponent is a main-thread call.
+        // The changed values go back to the host with this block's output parameter
+        // changes, and as a notice sent later on the main thread: restartComponent is never
+        // called from here.
         if (programStepsAreValid())
+        {
             client_->loadProgramFromHost(programIndexFromNormalized(value));
+            programValuesToReport_ = true;
+            postHostNotice(vst3::kParamValuesChanged);
+        }
         return;
     }
     if (id == kBypassParamID)
@@ -220,6 +227,8 @@ vst3::tresult VST3Client::process(vst3::ProcessData& data)
         readMidiEvents(data.inputEvents);
 
     processBlocks(data, clientInputs, clientOutputs);
+    if (programValuesToReport_)
+        reportProgramValues(data.outputParameterChanges);
 
     // Host output channels beyond the client's own stay silent.
     for (int c = clientOutputs; c < numOutputs; ++c)
@@ -234,6 +243,22 @@ vst3::tresult VST3Client::process(vst3::ProcessData& data)
         client_->clearMidiOut();
     }
     return vst3::kResultOk;
+}
+
+void VST3Client::reportProgramValues(vst3::IParameterChanges* changes)
+{
+    programValuesToReport_ = false;
+    if (changes == nullptr)
+        return;
+    // The values after the whole buffer: a host keeps the last point of each queue.
+    for (int i = 0; i < numParams_; ++i)
+    {
+        vst3::int32 queueIndex = 0;
+        vst3::IParamValueQueue* queue = changes->addParameterData(vst3::ParamID(i), queueIndex);
+        vst3::int32 pointIndex = 0;
+        if (queue != nullptr)
+            queue->addPoint(0, client_->param(i)->getForHost(), pointIndex);
+    }
 }
 
 void VST3Client::processBlocks(vst3::ProcessData& data, int numInputs, int numOutputs)
@@ -273,7 +298,7 @@ void VST3Client::processBlocks(vst3::ProcessData& data, int numInputs, int numOu
             }
             const size_t first = changedValues_.length();
             changedValues_.resize(first + size_t(blocks) + 1); // keeps its capacity between calls
-            sampleCurveAtBlockStarts(queue, getParamNormalized(id), blockLength, blocks,
+            sampleCurveAtBlockStarts(queue, currentNormalized(id), blockLength, blocks,
                                      changedValues_.ptr() + first);
             if (id == kProgramChangeParamID)
                 programValues = first;

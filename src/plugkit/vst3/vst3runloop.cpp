@@ -11,6 +11,17 @@ namespace plugkit
 namespace
 {
 
+// Calls of this module's handlers in progress (on the hosts' main threads).
+std::atomic<int> dispatchDepth{0};
+
+struct DispatchScope
+{
+    DispatchScope() { dispatchDepth.fetch_add(1, std::memory_order_relaxed); }
+    ~DispatchScope() { dispatchDepth.fetch_sub(1, std::memory_order_relaxed); }
+    DispatchScope(const DispatchScope&) = delete;
+    DispatchScope& operator=(const DispatchScope&) = delete;
+};
+
 // Reference counting and queryInterface of a handler object that the host may keep.
 template <class Interface> struct CountedHandler : Interface
 {
@@ -50,6 +61,7 @@ struct VST3RunLoop::TimerHandler final : CountedHandler<vst3::ITimerHandler>
     {
         if (target == nullptr) return;
         NoDenormalsGuard guard;
+        DispatchScope scope;
         target->onTimer();
     }
     IEventLoopTimer* target;
@@ -62,21 +74,27 @@ struct VST3RunLoop::ReaderHandler final : CountedHandler<vst3::IEventHandler>
     {
         if (target == nullptr) return;
         NoDenormalsGuard guard;
+        DispatchScope scope;
         target->onReadable(fd);
     }
     IEventLoopReader* target;
 };
 
-VST3RunLoop* VST3RunLoop::fromFrame(vst3::IPlugFrame* frame)
+VST3RunLoop* VST3RunLoop::fromHostObject(vst3::FUnknown* host)
 {
-    if (frame == nullptr) return nullptr;
+    if (host == nullptr) return nullptr;
     void* obj = nullptr;
-    if (frame->queryInterface(vst3::IRunLoop::iid.bytes, &obj) != vst3::kResultOk || obj == nullptr)
+    if (host->queryInterface(vst3::IRunLoop::iid.bytes, &obj) != vst3::kResultOk || obj == nullptr)
         return nullptr;
     auto* runLoop = static_cast<vst3::IRunLoop*>(obj);
     VST3RunLoop* loop = mallocNew<VST3RunLoop>(runLoop);
     runLoop->release(); // the query's reference; the loop holds its own
     return loop;
+}
+
+bool VST3RunLoop::isDispatching()
+{
+    return dispatchDepth.load(std::memory_order_relaxed) > 0;
 }
 
 VST3RunLoop::VST3RunLoop(vst3::IRunLoop* runLoop) : runLoop_(runLoop)

@@ -19,8 +19,15 @@ namespace plugkit
 class VST3RunLoop final : public IEventLoop
 {
 public:
-    // The frame's run loop (queried, so counted), or null when the frame has none.
-    static VST3RunLoop* fromFrame(vst3::IPlugFrame* frame);
+    // The run loop a host object answers for (queried, so counted): the plug frame always
+    // does on Linux, some hosts' component handler or application object too. Null when
+    // `host` is null or has none.
+    static VST3RunLoop* fromHostObject(vst3::FUnknown* host);
+    static VST3RunLoop* fromFrame(vst3::IPlugFrame* frame) { return fromHostObject(frame); }
+
+    // True while a host's run loop is calling one of this module's handlers. Hosts walk their
+    // handler lists during those calls, so nothing may be registered or unregistered then.
+    static bool isDispatching();
 
     // Takes its own reference on `runLoop`.
     explicit VST3RunLoop(vst3::IRunLoop* runLoop);

@@ -60,6 +60,8 @@ TEST_F(Editor, FirstFrameDrawsTheWholeUserInterface)
     EXPECT_TRUE(window()->tick(16).empty());
     window()->paint();
     EXPECT_EQ(1, editor->rawDraws.load());
+    // Every tick is also the client's main-thread moment (the format layer's notices).
+    EXPECT_EQ(2, client.editorTimers);
 }
 
 // A window larger than every valid size: the largest that fits, centred, black bars around.

@@ -127,6 +127,7 @@ public:
     GUIGraphics* editor = nullptr;
     int requests = 0;
     int notifications = 0;
+    int editorTimers = 0;
     PluginFormat format = PluginFormat::VST3;
     DAW daw = DAW::Unknown;
 
@@ -144,6 +145,7 @@ public:
     }
     DAW getDAW() override { return daw; }
     PluginFormat getPluginFormat() override { return format; }
+    void onEditorTimer() override { ++editorTimers; }
 };
 
 } // namespace guitest

@@ -107,7 +107,13 @@ struct ParamQueue : Uncounted<v::IParamValueQueue>
         value = points[size_t(index)].second;
         return v::kResultOk;
     }
-    v::tresult PLUGKIT_VST3_CALL addPoint(v::int32, v::ParamValue, v::int32&) override { return v::kResultFalse; }
+    // Points may be added (output changes); not to a queue of input points given by the test.
+    v::tresult PLUGKIT_VST3_CALL addPoint(v::int32 sampleOffset, v::ParamValue value, v::int32& index) override
+    {
+        index = v::int32(points.size());
+        points.push_back({sampleOffset, value});
+        return v::kResultOk;
+    }
 };
 
 struct ParameterChanges : Uncounted<v::IParameterChanges>
@@ -119,7 +125,30 @@ struct ParameterChanges : Uncounted<v::IParameterChanges>
     {
         return index >= 0 && size_t(index) < queues.size() ? &queues[size_t(index)] : nullptr;
     }
-    v::IParamValueQueue* PLUGKIT_VST3_CALL addParameterData(const v::ParamID&, v::int32&) override { return nullptr; }
+    // The queue of `id`, added when it has none (as the output changes a host passes in).
+    v::IParamValueQueue* PLUGKIT_VST3_CALL addParameterData(const v::ParamID& id, v::int32& index) override
+    {
+        for (size_t q = 0; q < queues.size(); ++q)
+            if (queues[q].id == id)
+            {
+                index = v::int32(q);
+                return &queues[q];
+            }
+        if (queues.size() == queues.capacity())
+            return nullptr; // never reallocated: the plug-in may hold a queue while adding
+        index = v::int32(queues.size());
+        queues.push_back(ParamQueue(id, {}));
+        return &queues.back();
+    }
+    // Reserves room for `n` queues (an output list must not move while it is filled).
+    explicit ParameterChanges(size_t n = 0) { queues.reserve(n); }
+    const ParamQueue* find(v::ParamID id) const
+    {
+        for (const ParamQueue& q : queues)
+            if (q.id == id)
+                return &q;
+        return nullptr;
+    }
 };
 
 struct ComponentHandler : Uncounted<v::IComponentHandler>

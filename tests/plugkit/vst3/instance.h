@@ -54,7 +54,8 @@ public:
     }
 
     // One process call of `frames` frames over the stereo buffers below (grown as needed).
-    v::tresult process(int frames, v::IParameterChanges* changes = nullptr, v::ProcessContext* context = nullptr)
+    v::tresult process(int frames, v::IParameterChanges* changes = nullptr, v::ProcessContext* context = nullptr,
+                       v::IParameterChanges* outputChanges = nullptr)
     {
         for (int c = 0; c < 2; ++c)
         {
@@ -80,6 +81,7 @@ public:
         data.inputs = &inBus;
         data.outputs = &outBus;
         data.inputParameterChanges = changes;
+        data.outputParameterChanges = outputChanges;
         data.processContext = context;
         return vst->process(data);
     }

@@ -24,6 +24,7 @@ TEST(VST3ClientConcurrent, ProcessWhileTheControllerEditsAndStateMoves)
     ComponentHandler handler;
     i.vst->setComponentHandler(&handler);
     i.prepare(48000.0, 256);
+    i.vst->getParamNormalized(0); // the set-up's notice
     handler.calls.clear();
     MemoryStream saved;
     ASSERT_EQ(v::kResultOk, i.component()->getState(&saved));
@@ -73,10 +74,11 @@ TEST(VST3ClientConcurrent, ProcessWhileTheControllerEditsAndStateMoves)
     MemoryStream final;
     EXPECT_EQ(v::kResultOk, i.component()->getState(&final));
     EXPECT_EQ(122u, final.bytes.size());
-    // Only the main thread's program changes told the host, and only that values changed.
+    // Only the main thread told the host (the handler's list is not locked: a call from the
+    // audio thread would be a race), and only that values changed.
     EXPECT_FALSE(handler.calls.empty());
-    for (const std::string& call : handler.calls)
-        EXPECT_EQ("restart 4", call);
+    for (size_t n = 0; n < handler.calls.size(); ++n)
+        EXPECT_EQ("restart 4", handler.calls[n]);
 }
 
 } // namespace

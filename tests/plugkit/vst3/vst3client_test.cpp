@@ -1,4 +1,5 @@
-// VST3Client as component: interfaces, host identification, buses, arrangements.
+// VST3Client as component: interfaces, host identification, buses, arrangements; when and
+// where it calls the host back.
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include "plugkit/vst3/abi/icomponent.h"
 #include "plugkit/vst3/abi/imidimapping.h"
 #include "plugkit/vst3/abi/iunitinfo.h"
+#include "plugkit/vst3/fakerunloop.h"
 #include "plugkit/vst3/instance.h"
 #include "plugkit/vst3/recordingclient.h"
 
@@ -164,3 +166,156 @@ TEST(VST3Client, LimitsClientBlocksTo512Frames)
 }
 
 } // namespace
+
+// ---- Telling the host: never from inside its call ----
+
+// A host whose restartComponent waits for a lock it holds while it calls into the plug-in (as
+// Ardour 7 does around a program change): a call back from inside would freeze it.
+struct LockingHost : ComponentHandler
+{
+    bool insideCall = false;
+    int calledBackInside = 0;
+    v::tresult PLUGKIT_VST3_CALL restartComponent(v::int32 flags) override
+    {
+        if (insideCall)
+            ++calledBackInside;
+        return ComponentHandler::restartComponent(flags);
+    }
+};
+
+// Every host call that makes the plug-in owe a notice: none is sent from inside it; the host's
+// next parameter query (with no run loop at hand, the earliest main-thread moment) sends it.
+TEST(VST3Client, NeverCallsTheHostBackFromInsideItsCall)
+{
+    struct Case
+    {
+        const char* what;
+        void (*call)(Instance<VelloxClient>&);
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"program through the controller",
+         [](Instance<VelloxClient>& i) { i.vst->setParamNormalized(plugkit::kProgramChangeParamID, 3 / 17.0); },
+         "restart 4"},
+        {"program with audio",
+         [](Instance<VelloxClient>& i) {
+             ParameterChanges changes;
+             changes.queues.push_back(ParamQueue(plugkit::kProgramChangeParamID, {{0, 9 / 17.0}}));
+             i.process(64, &changes);
+         },
+         "restart 4"},
+        {"new sample rate", [](Instance<VelloxClient>& i) { i.setup(96000.0, 512); }, "restart 8"},
+    };
+    for (const Case& c : cases)
+    {
+        Instance<VelloxClient> i;
+        LockingHost host;
+        i.vst->setComponentHandler(&host);
+        i.prepare(48000.0, 512);
+        i.vst->getParamNormalized(0); // the first set-up's notice
+        host.calls.clear();
+
+        host.insideCall = true;
+        c.call(i);
+        host.insideCall = false;
+        EXPECT_EQ(0, host.calledBackInside) << c.what;
+        EXPECT_TRUE(host.calls.empty()) << c.what;
+        i.vst->getParamNormalized(0);
+        EXPECT_EQ(std::vector<std::string>{c.notice}, host.calls) << c.what;
+        i.vst->setComponentHandler(nullptr);
+    }
+}
+
+// A component handler that also answers IRunLoop.
+struct RunLoopHandler : ComponentHandler
+{
+    FakeRunLoop* runLoop = nullptr;
+    v::tresult PLUGKIT_VST3_CALL queryInterface(const v::TUID iid, void** obj) override
+    {
+        if (runLoop != nullptr && v::sameID(iid, v::IRunLoop::iid))
+        {
+            runLoop->addRef();
+            *obj = static_cast<v::IRunLoop*>(runLoop);
+            return v::kResultOk;
+        }
+        return ComponentHandler::queryInterface(iid, obj);
+    }
+};
+
+// With a run loop at hand the notice waits for it (queries in between do not send it); the
+// spent timer is taken out at the next moment outside the loop's calls.
+TEST(VST3Client, ANoticeComesFromTheHostsRunLoopWhenItOffersOne)
+{
+    FakeRunLoop loop;
+    RunLoopHandler handler;
+    handler.runLoop = &loop;
+    {
+        Instance<VelloxClient> i;
+        i.vst->setComponentHandler(&handler);
+        i.vst->setParamNormalized(plugkit::kProgramChangeParamID, 3 / 17.0);
+        ASSERT_EQ(1u, loop.timers.size());
+        i.vst->getParamNormalized(0);
+        EXPECT_TRUE(handler.calls.empty()) << "the run loop's call is on its way";
+        loop.fireTimers();
+        EXPECT_EQ(std::vector<std::string>{"restart 4"}, handler.calls);
+        loop.fireTimers();
+        EXPECT_EQ(1u, handler.calls.size());
+        i.vst->getParamNormalized(0);
+        EXPECT_TRUE(loop.timers.empty()) << "tidied at the next query";
+        i.vst->setParamNormalized(plugkit::kProgramChangeParamID, 5 / 17.0);
+        EXPECT_EQ(1u, loop.timers.size());
+        i.vst->setComponentHandler(nullptr);
+        EXPECT_TRUE(loop.timers.empty()) << "the old handler's loop is left with the handler";
+    }
+    EXPECT_TRUE(loop.problems.empty()) << loop.problems[0];
+}
+
+// The plug frame's run loop serves while the view has its frame; when the frame goes, the
+// timer goes first and the notice falls back to the next query.
+TEST(VST3Client, TheFramesRunLoopServesOnlyWhileTheFrameIsSet)
+{
+    FakeRunLoop loop;
+    RunLoopFrame frame;
+    frame.runLoop = &loop;
+    ComponentHandler handler;
+    {
+        Instance<VelloxClient> i;
+        i.vst->setComponentHandler(&handler);
+        v::IPlugView* view = i.editorView();
+        view->setFrame(&frame);
+        i.vst->setParamNormalized(plugkit::kProgramChangeParamID, 3 / 17.0);
+        ASSERT_EQ(1u, loop.timers.size());
+        view->setFrame(nullptr);
+        EXPECT_TRUE(loop.timers.empty());
+        EXPECT_TRUE(handler.calls.empty());
+        i.vst->getParamNormalized(0);
+        EXPECT_EQ(std::vector<std::string>{"restart 4"}, handler.calls);
+
+        // Owed before the frame came: the new frame's loop is asked at once.
+        i.vst->setParamNormalized(plugkit::kProgramChangeParamID, 4 / 17.0);
+        handler.calls.clear();
+        i.vst->setComponentHandler(nullptr);
+        i.vst->setComponentHandler(&handler);
+        view->setFrame(&frame);
+        EXPECT_EQ(1u, loop.timers.size());
+        loop.fireTimers();
+        EXPECT_EQ(std::vector<std::string>{"restart 4"}, handler.calls);
+        view->release();
+        EXPECT_TRUE(loop.timers.empty()) << "the view's release takes its frame, and the timer";
+    }
+    EXPECT_TRUE(loop.problems.empty()) << loop.problems[0];
+}
+
+// The editor's timer tick is a main-thread moment outside any host call.
+TEST(VST3Client, TheEditorsTickSendsWhatIsOwed)
+{
+    Instance<VelloxClient> i;
+    ComponentHandler handler;
+    i.vst->setComponentHandler(&handler);
+    i.vst->setParamNormalized(plugkit::kProgramChangeParamID, 3 / 17.0);
+    EXPECT_TRUE(handler.calls.empty());
+    i.client->onEditorTimer();
+    EXPECT_EQ(std::vector<std::string>{"restart 4"}, handler.calls);
+    i.client->onEditorTimer();
+    EXPECT_EQ(1u, handler.calls.size());
+}

@@ -213,7 +213,9 @@ TEST(VST3Controller, EveryStepSelectsTheEntryOfTheHostsRule)
 }
 
 // Choosing a program through the controller applies the factory row as the editor's preset
-// menu does, and tells the host to read every value again, on this (the main) thread.
+// menu does, and tells the host to read every value again, on this (the main) thread, but not
+// from inside the call: the host may hold locks there (Ardour 7 does, and would wait forever).
+// With no run loop at hand, the host's next parameter query is the moment.
 TEST(VST3Controller, ChoosingAProgramAppliesTheFactoryRowAndTellsTheHost)
 {
     Instance<VelloxClient> i;
@@ -229,6 +231,7 @@ TEST(VST3Controller, ChoosingAProgramAppliesTheFactoryRowAndTellsTheHost)
         i.vst->setParamNormalized(vellox::paramMix, 0.1);
         handler.calls.clear();
         EXPECT_EQ(v::kResultOk, i.vst->setParamNormalized(999, glue / 17.0));
+        EXPECT_TRUE(handler.calls.empty()) << "nothing from inside the host's call";
         for (int p = 0; p < 23; ++p)
             EXPECT_EQ(menu->param(p)->getNormalized(), i.vst->getParamNormalized(v::ParamID(p)))
                 << i.client->param(p)->name();

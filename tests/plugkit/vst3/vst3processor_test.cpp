@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "engine/factorypresets.h"
@@ -70,17 +71,25 @@ TEST(VST3Processor, ResetsOnFirstProcessAndAfterEachChange)
     EXPECT_EQ(4u, i.client->resets.size());
 }
 
-TEST(VST3Processor, RestartsTheHostWhenTheSampleRateChanges)
+// A rate change is told to the host (latency may have changed), but only once the set-up call
+// has returned: at the next main-thread moment, here the host's next parameter query.
+TEST(VST3Processor, TellsTheHostOfARateChangeAfterTheSetUpCall)
 {
     Instance<RecordingClient> i;
     ComponentHandler handler;
     i.vst->setComponentHandler(&handler);
     i.setup(44100.0, 512); // first set-up after initialize always counts as a change
+    EXPECT_TRUE(handler.calls.empty()) << "nothing from inside setupProcessing";
+    i.vst->getParamNormalized(0);
+    EXPECT_EQ(std::vector<std::string>{"restart 8"}, handler.calls);
     i.setup(44100.0, 512);
+    i.vst->getParamNormalized(0);
+    EXPECT_EQ(1u, handler.calls.size()) << "same rate: nothing to tell";
     i.setup(96000.0, 512);
-    ASSERT_EQ(2u, handler.calls.size());
-    EXPECT_EQ("restart 8", handler.calls[0]);
-    EXPECT_EQ("restart 8", handler.calls[1]);
+    i.setup(96000.0, 512);
+    i.vst->getParamNormalized(0);
+    i.vst->getParamNormalized(0);
+    EXPECT_EQ((std::vector<std::string>{"restart 8", "restart 8"}), handler.calls);
     i.vst->setComponentHandler(nullptr);
 }
 
@@ -313,6 +322,7 @@ TEST(VST3Processor, ProgramChangesGoFirstAndOnceUntilTheSelectionMoves)
     ComponentHandler handler;
     i.vst->setComponentHandler(&handler);
     i.prepare(44100.0, 2048);
+    i.vst->getParamNormalized(0); // the set-up's notice
     handler.calls.clear();
 
     ParameterChanges changes;
@@ -320,6 +330,7 @@ TEST(VST3Processor, ProgramChangesGoFirstAndOnceUntilTheSelectionMoves)
     // Block starts 0, 512, 1024 and the end read 0, 0.73, 1, 1: programs 0, 2, 2, 2.
     changes.queues.push_back(ParamQueue(plugkit::kProgramChangeParamID, {{0, 0.0}, {700, 1.0}}));
     i.process(1300, &changes);
+    EXPECT_TRUE(handler.calls.empty()) << "nothing from inside process";
     EXPECT_EQ((std::vector<int>{0, 2}), i.client->loaded);
     ASSERT_EQ(3u, i.client->calls.size());
     for (const ProcessCall& call : i.client->calls)
@@ -335,15 +346,20 @@ TEST(VST3Processor, ProgramChangesGoFirstAndOnceUntilTheSelectionMoves)
     i.process(64, &again);
     EXPECT_EQ((std::vector<int>{0, 2, 2}), i.client->loaded);
     EXPECT_EQ(1.0, i.vst->getParamNormalized(4));
-    EXPECT_TRUE(handler.calls.empty());
+    // The host learnt of each buffer's program at its next query, on this (its main) thread.
+    EXPECT_EQ((std::vector<std::string>{"restart 4", "restart 4"}), handler.calls);
 }
 
+// A program chosen with audio, processed on an audio thread of its own: the factory row is
+// applied, its values go back to the host as the buffer's output parameter changes, and the
+// host is told on its main thread afterwards, never from the audio thread.
 TEST(VST3Processor, VelloxProgramChangeWithAudioAppliesTheFactoryRow)
 {
     Instance<VelloxClient> i;
     ComponentHandler handler;
     i.vst->setComponentHandler(&handler);
     i.prepare(48000.0, 512);
+    i.vst->getParamNormalized(0); // the set-up's notice
     handler.calls.clear();
     VelloxClient* menu = plugkit::mallocNew<VelloxClient>();
     const int buzz = vellox::findFactoryPreset("BUZZ");
@@ -351,23 +367,35 @@ TEST(VST3Processor, VelloxProgramChangeWithAudioAppliesTheFactoryRow)
 
     ParameterChanges changes;
     changes.queues.push_back(ParamQueue(plugkit::kProgramChangeParamID, {{0, buzz / 17.0}}));
-    i.process(512, &changes);
-    for (int p = 0; p < 23; ++p)
-        EXPECT_EQ(menu->param(p)->getNormalized(), i.vst->getParamNormalized(v::ParamID(p)))
-            << menu->param(p)->name();
+    ParameterChanges output(32);
+    std::thread audio([&] { i.process(512, &changes, nullptr, &output); });
+    audio.join();
     EXPECT_TRUE(handler.calls.empty()) << "no host call from the audio thread";
+    for (int p = 0; p < 23; ++p)
+    {
+        const double expected = menu->param(p)->getNormalized();
+        EXPECT_EQ(expected, i.vst->getParamNormalized(v::ParamID(p))) << menu->param(p)->name();
+        const ParamQueue* reported = output.find(v::ParamID(p));
+        ASSERT_NE(nullptr, reported) << menu->param(p)->name();
+        ASSERT_EQ(1u, reported->points.size());
+        EXPECT_EQ(expected, reported->points[0].second) << menu->param(p)->name();
+    }
+    EXPECT_EQ(std::vector<std::string>{"restart 4"}, handler.calls);
     plugkit::destroyFree(menu);
 
-    // "Presets" sent alone moves nothing else.
+    // "Presets" sent alone moves nothing else, and is reported as nothing else.
     std::vector<double> before;
     for (int p = 0; p < 23; ++p)
         before.push_back(i.vst->getParamNormalized(v::ParamID(p)));
     ParameterChanges presetsOnly;
     presetsOnly.queues.push_back(ParamQueue(vellox::paramPresets, {{0, 1.0}}));
-    i.process(512, &presetsOnly);
+    ParameterChanges quiet(32);
+    i.process(512, &presetsOnly, nullptr, &quiet);
+    EXPECT_TRUE(quiet.queues.empty());
     EXPECT_EQ(1.0, i.vst->getParamNormalized(vellox::paramPresets));
     for (int p = 1; p < 23; ++p)
         EXPECT_EQ(before[size_t(p)], i.vst->getParamNormalized(v::ParamID(p))) << i.client->param(p)->name();
+    EXPECT_EQ(1u, handler.calls.size());
 }
 
 TEST(VST3Processor, VSTHostSendsListPositions)
