@@ -16,18 +16,6 @@ namespace
 
 constexpr size_t kChunkFrames = 4096;
 
-std::string lowerExtension(const std::string& path)
-{
-    size_t slash = path.rfind('/');
-    size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return "";
-    std::string ext = path.substr(dot + 1);
-    for (char& c : ext)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
-}
-
 } // namespace
 
 SoundFileReader::SoundFileReader(const std::string& p) : path(p)
@@ -95,27 +83,18 @@ size_t SoundFileReader::read(float* left, float* right, size_t frames)
 }
 
 SoundFileWriter::SoundFileWriter(const std::string& path, int sampleRate, int bits)
+    : format_(outputFormatFor(path, bits))
 {
-    std::string ext = lowerExtension(path);
-    int container = SF_FORMAT_WAV;
-    if (ext == "aif" || ext == "aiff")
-        container = SF_FORMAT_AIFF;
-    else if (ext == "flac")
-        container = SF_FORMAT_FLAC;
-    int subtype = bits == 16 ? SF_FORMAT_PCM_16 : bits == 24 ? SF_FORMAT_PCM_24 : SF_FORMAT_FLOAT;
-    if (container == SF_FORMAT_FLAC && subtype == SF_FORMAT_FLOAT)
-        throw RenderError("cannot write \"" + path +
-                          "\": FLAC holds no float samples; use --bits 16 or --bits 24");
-
     SF_INFO info = {};
     info.samplerate = sampleRate;
     info.channels = 2;
-    info.format = container | subtype;
+    info.format = format_.format;
     if (!sf_format_check(&info))
-        throw RenderError("cannot write \"" + path + "\": unsupported sample rate or format");
+        throw RenderError("cannot write \"" + path + "\": " + format_.description + " at " +
+                          std::to_string(sampleRate) + " Hz is not a format libsndfile writes");
 
     pending = std::make_unique<PendingFile>(path);
-    file = sf_open_fd(pending->releaseDescriptor(), SFM_WRITE, &info, SF_TRUE);
+    file = sf_open_fd(pending->writerDescriptor(), SFM_WRITE, &info, SF_TRUE);
     if (file == nullptr)
         throw RenderError("cannot write \"" + path + "\": " + sf_strerror(nullptr));
     // The peak chunk carries the time of writing; without it equal renders give equal files.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "outputformat.h"
 #include "pendingfile.h"
 
 typedef struct sf_private_tag SNDFILE;
@@ -41,14 +42,15 @@ private:
     std::vector<float> interleaved;
 };
 
-// Writes a stereo file whose container follows the target's extension (.aif / .aiff: AIFF,
-// .flac: FLAC, anything else: WAV). bits 32 gives 32-bit float, 16 and 24 give PCM, clipped
-// at full scale. The file appears under its name only after commit().
+// Writes a stereo file whose container follows the target's extension (see outputFormatFor).
+// bits 32 gives 32-bit float, 16 and 24 give PCM, clipped at full scale; 0 the container's
+// own choice. The file appears under its name only after commit().
 class SoundFileWriter
 {
 public:
-    // Throws RenderError when the target cannot be created or the container cannot hold
-    // the sample format (FLAC has no float samples).
+    // Throws RenderError when the target cannot be created, UsageError when the extension
+    // names no format libsndfile writes or the container cannot hold the sample format
+    // (FLAC has no float samples).
     SoundFileWriter(const std::string& path, int sampleRate, int bits);
     ~SoundFileWriter();
     SoundFileWriter(const SoundFileWriter&) = delete;
@@ -57,7 +59,10 @@ public:
     void write(const float* left, const float* right, size_t frames);
     void commit();
 
+    const OutputFormat& format() const { return format_; }
+
 private:
+    OutputFormat format_;
     std::unique_ptr<PendingFile> pending;
     SNDFILE* file = nullptr;
     std::vector<float> interleaved;
