@@ -110,6 +110,7 @@ public:
             rate = demo.sampleRate;
             channels = 2;
             total = int64_t(demo.frames());
+            announced = total;
             name = "built-in demo";
         }
         else
@@ -118,6 +119,7 @@ public:
             rate = file->sampleRate();
             channels = file->channels();
             total = file->frames();
+            announced = file->announcedFrames();
             name = path;
         }
     }
@@ -134,7 +136,7 @@ public:
     }
 
     int rate = 0, channels = 0;
-    int64_t total = 0;
+    int64_t total = 0, announced = 0;
     std::string name;
 
 private:
@@ -220,7 +222,7 @@ void run(const Options& options, std::ostream& out, std::ostream& warnings)
     report.output = options.output == "-" ? "standard output" : options.output;
     report.format = writer.format().description;
     report.clips = writer.format().clips;
-    report.promisedFrames = input.total;
+    report.promisedFrames = std::max(input.total, input.announced);
     report.block = options.block;
 
     size_t block = size_t(options.block);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <sndfile.h>
 #include <sys/stat.h>
 
@@ -15,6 +17,29 @@ namespace
 {
 
 constexpr size_t kChunkFrames = 4096;
+
+// Frames the header of a cut file announced. libsndfile trims the length of a WAV's "data"
+// or an AIFF's "SSND" chunk to what the file holds and logs "data : 3072000 (should be
+// 99912)"; the frames it reports scale by the same ratio. `frames` when nothing was trimmed.
+int64_t framesInHeader(SNDFILE* file, int64_t frames)
+{
+    char log[8192] = {};
+    sf_command(file, SFC_GET_LOG_INFO, log, sizeof log);
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.rfind("data", 0) != 0 && line.rfind("SSND", 0) != 0)
+            continue;
+        size_t colon = line.find(':'), should = line.find("(should be");
+        if (colon == std::string::npos || should == std::string::npos)
+            continue;
+        long long announced = std::atoll(line.c_str() + colon + 1);
+        long long held = std::atoll(line.c_str() + should + 10);
+        if (held > 0 && announced > held)
+            return int64_t((long double)frames * announced / held);
+    }
+    return frames;
+}
 
 } // namespace
 
@@ -47,6 +72,7 @@ SoundFileReader::SoundFileReader(const std::string& p) : path(p)
     rate = info.samplerate;
     channelCount = info.channels;
     frameCount = info.frames;
+    announced = framesInHeader(file, frameCount);
     interleaved.resize(kChunkFrames * size_t(channelCount));
 }
 

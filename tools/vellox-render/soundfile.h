@@ -29,6 +29,9 @@ public:
     int sampleRate() const { return rate; }
     int channels() const { return channelCount; }
     int64_t frames() const { return frameCount; }
+    // The frames the file's header announced: more than frames() when the file was cut
+    // short (libsndfile then reads what is there).
+    int64_t announcedFrames() const { return announced; }
 
     // Reads up to `frames` frames; returns how many were read (0 at the end). Throws
     // RenderError when the file turns out to be damaged.
@@ -38,7 +41,7 @@ private:
     std::string path;
     SNDFILE* file = nullptr;
     int rate = 0, channelCount = 0;
-    int64_t frameCount = 0;
+    int64_t frameCount = 0, announced = 0;
     std::vector<float> interleaved;
 };
 
