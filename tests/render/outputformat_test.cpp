@@ -53,7 +53,7 @@ TEST(OutputFormat, TheExtensionChoosesTheFormat)
         const OutputFormat f = outputFormatFor(c.path, c.bits);
         EXPECT_EQ(f.format, c.format);
         EXPECT_EQ(f.description, c.description);
-        EXPECT_EQ(f.clips, (c.format & SF_FORMAT_SUBMASK) != SF_FORMAT_FLOAT);
+        EXPECT_EQ(f.clips, std::string(c.description).find("PCM") != std::string::npos);
     }
     if (writes(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III))
         EXPECT_EQ(outputFormatFor("out.mp3", 0).format, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III);

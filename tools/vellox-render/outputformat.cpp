@@ -169,7 +169,8 @@ OutputFormat outputFormatFor(const std::string& path, int bits)
     }
     f.format = container->major | subtype;
     f.description = subtypeName(subtype);
-    f.clips = subtype != SF_FORMAT_FLOAT;
+    // PCM holds nothing beyond full scale; float and the compressed codecs carry overs on.
+    f.clips = subtype == SF_FORMAT_PCM_16 || subtype == SF_FORMAT_PCM_24;
     return f;
 }
 

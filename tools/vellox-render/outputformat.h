@@ -14,7 +14,7 @@ struct OutputFormat
 {
     int format = 0;           // libsndfile's container | sample format
     std::string description;  // "32-bit float", "24-bit PCM", "Vorbis", ...
-    bool clips = false;       // samples beyond full scale are clipped (not float)
+    bool clips = false;       // samples beyond full scale are clipped (PCM)
 };
 
 // The format for `path` at `bits` 16 or 24 (PCM) or 32 (float); 0 when not asked for, which

@@ -149,12 +149,12 @@ private:
 
 void run(const Options& options, std::ostream& out, std::ostream& warnings)
 {
-    Input input(options.input);
-
-    // A state file that cannot be one fails before the plug-in is loaded.
+    // A state file that cannot be one fails before the input and the plug-in are loaded.
     std::vector<uint8_t> state;
     if (!options.stateIn.empty())
         state = readStateFile(options.stateIn);
+
+    Input input(options.input);
 
     std::unique_ptr<PluginModule> module = loadPlugin(pluginPlaces(options.plugin));
     PluginInstance plugin(*module);
