@@ -23,7 +23,7 @@ TEST(Options, DefaultsWithOnlyAnOutput)
     EXPECT_EQ(o.output, "out.wav");
     EXPECT_EQ(o.input, "");  // the demo signal
     EXPECT_EQ(o.block, 512);
-    EXPECT_EQ(o.bits, 32);
+    EXPECT_EQ(o.bits, 0);  // the format's own default
     EXPECT_FALSE(o.bypass);
     EXPECT_FALSE(o.list);
     EXPECT_TRUE(o.sets.empty());
@@ -58,6 +58,23 @@ TEST(Options, ListNeedsNoOutputAndDashDashEndsOptions)
     EXPECT_EQ(o.input, "-strange-name.wav");
 }
 
+TEST(Options, BypassBothWaysTheLastCounts)
+{
+    Options on = parse({"-o", "a.wav", "--no-bypass", "--bypass"});
+    EXPECT_TRUE(on.bypass);
+    EXPECT_FALSE(on.noBypass);
+    Options off = parse({"-o", "a.wav", "--bypass", "--no-bypass"});
+    EXPECT_FALSE(off.bypass);
+    EXPECT_TRUE(off.noBypass);
+    EXPECT_FALSE(parse({"-o", "a.wav"}).noBypass);
+}
+
+TEST(Options, ReadingAndReplacingOneStateFileIsAllowed)
+{
+    Options o = parse({"--list", "--state-in", "s.state", "--state-out", "./s.state"});
+    EXPECT_EQ(o.stateOut, "./s.state");
+}
+
 TEST(Options, HelpNeedsNothingElse) { EXPECT_TRUE(parse({"--help"}).help); }
 
 TEST(Options, RefusedCommandLines)
@@ -80,6 +97,14 @@ TEST(Options, RefusedCommandLines)
         {{"-o", "a.wav", "--set", "Mix"}, "NAME=VALUE"},
         {{"-o", "a.wav", "--bypass=yes"}, "takes no value"},
         {{"-o", "a.wav", "--frobnicate"}, "unknown option --frobnicate"},
+        {{"-o", "a.wav", "--plugin", ""}, "--plugin needs the path"},
+        {{"-o", "a.wav", "--plugin="}, "--plugin needs the path"},
+        {{"-o", "a.mp4"}, ".mp4 is no sound-file format"},
+        {{"-o", "a.flac", "--bits", "32"}, "FLAC holds no 32-bit float"},
+        {{"-o", "op/a.wav", "./op//a.wav"}, "replace the input"},
+        {{"in.wav", "-o", "a.wav", "--state-out", "./in.wav"}, "would replace the input file"},
+        {{"-o", "a.wav", "--state-out", "a.wav"}, "are the same file"},
+        {{"-o", "s.wav", "--state-in", "./s.wav"}, "would replace the state file"},
     };
     for (const Case& c : cases)
     {

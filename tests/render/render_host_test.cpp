@@ -7,7 +7,10 @@
 #include <iterator>
 #include <sndfile.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 #include "demosignal.h"
 #include "levels.h"
@@ -44,10 +47,11 @@ std::string readText(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Runs the built tool with `args`, its outputs captured in files of `dir`.
-ToolRun runTool(const TempDir& dir, const std::vector<std::string>& args)
+// Runs the built tool with `args`, its outputs captured in files of `dir`; `environment`
+// ("NAME=VALUE ...") goes before the command.
+ToolRun runTool(const TempDir& dir, const std::vector<std::string>& args, const std::string& environment = "")
 {
-    std::string command = quote(VELLOX_RENDER_EXE);
+    std::string command = environment + " " + quote(VELLOX_RENDER_EXE);
     for (const std::string& a : args)
         command += " " + quote(a);
     std::string outFile = dir.file("tool.stdout"), errFile = dir.file("tool.stderr");
@@ -372,6 +376,198 @@ TEST_F(RenderHost, EachErrorIsOneLineANonZeroExitAndNoOutputFile)
         for (const std::string& name : dir.entries())
             EXPECT_EQ(name.find(".partial-"), std::string::npos) << "left behind: " << name;
     }
+}
+
+// A second of the demo at 8 kHz: short renders for the cases below.
+StereoBuffer shortInput()
+{
+    StereoBuffer b = makeDemoSignal(8000);
+    b.left.resize(8000);
+    b.right.resize(8000);
+    return b;
+}
+
+TEST_F(RenderHost, OutputsGoWhereTheyPointWithoutReplacingWhatTheyPointAt)
+{
+    writeSound(dir.file("in.wav"), shortInput(), 2);
+
+    // A device stays a device (as root, a rename would have replaced it).
+    ToolRun null = runTool(dir, {dir.file("in.wav"), "-q", "-o", "/dev/null"});
+    ASSERT_EQ(null.exitCode, 0) << null.err;
+    struct stat st;
+    ASSERT_EQ(stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+
+    // "-": the WAV on standard output, the report on standard error.
+    ToolRun piped = runTool(dir, {dir.file("in.wav"), "-o", "-"});
+    ASSERT_EQ(piped.exitCode, 0) << piped.err;
+    EXPECT_EQ(piped.out.compare(0, 4, "RIFF"), 0);
+    EXPECT_NE(piped.err.find("output     standard output (stereo, 32-bit float)"), std::string::npos) << piped.err;
+    std::ofstream(dir.file("piped.wav"), std::ios::binary) << piped.out;
+    EXPECT_EQ(readSound(dir.file("piped.wav")).frames(), 8000u);
+
+    // A FIFO is written, not renamed over.
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    std::string fromFifo;
+    std::thread reader([&] { fromFifo = readText(dir.file("fifo")); });
+    ToolRun fifo = runTool(dir, {dir.file("in.wav"), "-q", "-o", dir.file("fifo")});
+    reader.join();
+    EXPECT_EQ(fifo.exitCode, 0) << fifo.err;
+    EXPECT_TRUE(fromFifo == piped.out) << fromFifo.size() << " bytes through the FIFO";
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.file("fifo")));
+
+    // A link stays a link; its file is replaced and keeps its permission bits.
+    std::ofstream(dir.file("real.wav")) << "old";
+    std::filesystem::permissions(dir.file("real.wav"), std::filesystem::perms(0604));
+    std::filesystem::create_symlink("real.wav", dir.file("link.wav"));
+    ToolRun linked = runTool(dir, {dir.file("in.wav"), "-q", "-o", dir.file("link.wav")});
+    ASSERT_EQ(linked.exitCode, 0) << linked.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.wav")));
+    EXPECT_TRUE(readText(dir.file("real.wav")) == piped.out);
+    EXPECT_EQ(std::filesystem::status(dir.file("real.wav")).permissions(), std::filesystem::perms(0604));
+
+    // FLAC is 24-bit unless asked otherwise.
+    ToolRun flac = runTool(dir, {dir.file("in.wav"), "-q", "-o", dir.file("out.flac")});
+    ASSERT_EQ(flac.exitCode, 0) << flac.err;
+    SF_INFO info = {};
+    SNDFILE* f = sf_open(dir.file("out.flac").c_str(), SFM_READ, &info);
+    ASSERT_NE(f, nullptr);
+    sf_close(f);
+    EXPECT_EQ(info.format, SF_FORMAT_FLAC | SF_FORMAT_PCM_24);
+}
+
+TEST_F(RenderHost, NoFileNamedTwiceIsWrittenOver)
+{
+    writeSound(dir.file("in.wav"), shortInput(), 2);
+    const std::string input = readText(dir.file("in.wav"));
+    std::filesystem::create_directories(dir.file("op"));
+    std::filesystem::create_hard_link(dir.file("in.wav"), dir.file("op/hard.wav"));
+    std::filesystem::create_symlink(dir.file("in.wav"), dir.file("op/soft.wav"));
+    const std::string dotted = dir.path() + "/./op/../in.wav", doubled = dir.path() + "//in.wav";
+    ToolRun save = runTool(dir, {"--list", "--state-out", dir.file("s.state")});
+    ASSERT_EQ(save.exitCode, 0) << save.err;
+    const std::string state = readText(dir.file("s.state"));
+
+    struct Case
+    {
+        std::vector<std::string> args;
+        const char* messagePart;
+    };
+    const Case cases[] = {
+        {{dir.file("in.wav"), "-o", dotted}, "would replace the input file"},
+        {{dir.file("in.wav"), "-o", doubled}, "would replace the input file"},
+        {{dir.file("in.wav"), "-o", dir.file("op/hard.wav")}, "would replace the input file"},
+        {{dir.file("in.wav"), "-o", dir.file("op/soft.wav")}, "would replace the input file"},
+        {{dir.file("op/soft.wav"), "-o", dir.file("op/hard.wav")}, "would replace the input file"},
+        {{dir.file("in.wav"), "-o", dir.file("x.wav"), "--state-out", doubled}, "--state-out"},
+        {{dir.file("in.wav"), "-o", dir.file("x.wav"), "--state-out", dir.path() + "/./x.wav"}, "same file"},
+        {{dir.file("in.wav"), "-o", dir.file("s.state"), "--state-in", dir.file("op/../s.state")},
+         "would replace the state file"},
+        {{dir.file("in.wav"), "-o", dir.file("x.mp4")}, ".mp4 is no sound-file format"},
+        {{"--plugin", "", "-o", dir.file("x.wav")}, "--plugin needs the path"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.messagePart);
+        ToolRun run = runTool(dir, c.args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find(c.messagePart), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_TRUE(readText(dir.file("in.wav")) == input);
+        EXPECT_TRUE(readText(dir.file("s.state")) == state);
+        EXPECT_FALSE(std::filesystem::exists(dir.file("x.wav")));
+        EXPECT_FALSE(std::filesystem::exists(dir.file("x.mp4")));
+    }
+}
+
+TEST_F(RenderHost, StateFilesAreBounded)
+{
+    std::ofstream(dir.file("big.state"), std::ios::binary) << std::string(2 << 20, '\0');
+    for (const std::string& state : {dir.file("big.state"), std::string("/dev/zero")})
+    {
+        SCOPED_TRACE(state);
+        ToolRun run = runTool(dir, {"--state-in", state, "-o", dir.file("out.wav")});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find("larger than 1 MiB"), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.wav")));
+    }
+}
+
+TEST_F(RenderHost, PresetsAndBypassMeanTheSameHoweverTheyAreTyped)
+{
+    writeSound(dir.file("in.wav"), shortInput(), 2);
+    auto render = [&](const std::string& name, std::vector<std::string> args) {
+        args.insert(args.end(), {dir.file("in.wav"), "-o", dir.file(name)});
+        ToolRun run = runTool(dir, args);
+        EXPECT_EQ(run.exitCode, 0) << name << ": " << run.err;
+        return readText(dir.file(name));
+    };
+    const std::string preset = render("preset.wav", {"--preset", "BUZZ", "-q"});
+    EXPECT_TRUE(render("set.wav", {"--set", "Presets=BUZZ", "-q"}) == preset);
+    EXPECT_FALSE(render("init.wav", {"-q"}) == preset);
+
+    const std::string active = render("active.wav", {"--preset", "BUZZ", "-q"});
+    const std::string bypassed = render("bypassed.wav", {"--preset", "BUZZ", "--bypass", "--state-out",
+                                                         dir.file("b.state"), "-q"});
+    EXPECT_FALSE(bypassed == active);
+    EXPECT_TRUE(render("setyes.wav", {"--preset", "BUZZ", "--set", "Bypass=yes", "-q"}) == bypassed);
+    EXPECT_TRUE(render("asSaved.wav", {"--state-in", dir.file("b.state"), "-q"}) == bypassed);
+    EXPECT_TRUE(render("no.wav", {"--state-in", dir.file("b.state"), "--no-bypass", "-q"}) == active);
+    EXPECT_TRUE(render("setno.wav", {"--state-in", dir.file("b.state"), "--set", "Bypass=no", "-q"}) == active);
+}
+
+TEST_F(RenderHost, WarningsGoToStandardErrorAlsoWhenQuiet)
+{
+    StereoBuffer nan = shortInput();
+    nan.left[100] = std::numeric_limits<float>::quiet_NaN();
+    nan.right[200] = std::numeric_limits<float>::infinity();
+    writeSound(dir.file("nan.wav"), nan, 2);
+    StereoBuffer empty;
+    empty.sampleRate = 8000;
+    writeSound(dir.file("empty.wav"), empty, 2);
+    writeSound(dir.file("whole.wav"), shortInput(), 2);
+    std::string whole = readText(dir.file("whole.wav"));
+    std::ofstream(dir.file("cut.wav"), std::ios::binary) << whole.substr(0, whole.size() / 2);
+
+    struct Case
+    {
+        std::vector<std::string> args;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {{dir.file("nan.wav")}, "2 input samples were NaN or infinite and rendered as silence"},
+        {{dir.file("empty.wav")}, "holds no audio"},
+        {{dir.file("cut.wav")}, "ended after"},
+        {{"--set", "Output gain=12", "--bits", "16"}, "clipped at full scale in the 16-bit PCM file"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.warning);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-q", "-o", dir.file("out.wav")});
+        ToolRun run = runTool(dir, args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(run.out.empty()) << run.out;
+        EXPECT_NE(run.err.find("vellox-render: warning: "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
+    }
+    // The cleaned samples are rendered as silence: the output is finite.
+    ToolRun run = runTool(dir, {dir.file("nan.wav"), "-o", dir.file("out.wav")});
+    EXPECT_EQ(run.err.find("the output holds NaN"), std::string::npos) << run.err;
+}
+
+TEST_F(RenderHost, ThePluginComesFromTheEnvironmentWhenNotGiven)
+{
+    ToolRun found = runTool(dir, {"--list"}, "VELLOX_PLUGIN=" + quote(VELLOX_MODULE));
+    EXPECT_EQ(found.exitCode, 0) << found.err;
+    ToolRun missing = runTool(dir, {"--list"}, "VELLOX_PLUGIN=" + quote(dir.file("nowhere.vst3")));
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("the path in VELLOX_PLUGIN"), std::string::npos) << missing.err;
+    // --plugin goes before the variable.
+    ToolRun option = runTool(dir, {"--list", "--plugin", VELLOX_MODULE},
+                             "VELLOX_PLUGIN=" + quote(dir.file("nowhere.vst3")));
+    EXPECT_EQ(option.exitCode, 0) << option.err;
 }
 
 } // namespace

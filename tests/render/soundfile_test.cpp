@@ -112,7 +112,7 @@ TEST(SoundFile, ContainerFollowsTheExtension)
         int container;
     };
     for (const Case& c : {Case{"a.aiff", 32, SF_FORMAT_AIFF}, Case{"b.AIF", 24, SF_FORMAT_AIFF},
-                          Case{"c.flac", 16, SF_FORMAT_FLAC}, Case{"d.out", 32, SF_FORMAT_WAV}})
+                          Case{"c.flac", 16, SF_FORMAT_FLAC}, Case{"d", 32, SF_FORMAT_WAV}})
     {
         SoundFileWriter w(dir.file(c.name), 48000, c.bits);
         w.write(l.data(), r.data(), 100);

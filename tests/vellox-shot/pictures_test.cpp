@@ -184,6 +184,14 @@ TEST(ShotPictures, PresetAndSettingsAsVelloxRenderReadsThem)
     EXPECT_THROW(shot.applySettings("GUITARS", {}), render::RenderError);
     EXPECT_THROW(shot.applySettings("", {"Mixx=60"}), render::RenderError);
     EXPECT_THROW(shot.applySettings("", {"Mix=160"}), render::RenderError);
+
+    // "Presets=" is the preset, every value of its row, not only the menu's label.
+    EditorShot byName, bySet;
+    byName.applySettings("GUITAR", {});
+    bySet.applySettings("", {"Presets=GUITAR"});
+    for (int i = 0; i < byName.client().numParams(); ++i)
+        EXPECT_EQ(bySet.client().param(i)->getNormalized(), byName.client().param(i)->getNormalized())
+            << byName.client().param(i)->name();
 }
 
 } // namespace

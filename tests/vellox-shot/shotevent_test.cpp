@@ -29,7 +29,8 @@ TEST(ShotEvent, EveryFormWithItsWords)
         {"  press   1077 312  ", ShotEvent::press, 1077, 312, 0, 0, MouseButton::left, false, false, false},
         {"press 5 6 alt shift", ShotEvent::press, 5, 6, 0, 0, MouseButton::left, true, false, true},
         {"press 5 6 right ctrl", ShotEvent::press, 5, 6, 0, 0, MouseButton::right, false, true, false},
-        {"release -3 700", ShotEvent::release, -3, 700, 0, 0, MouseButton::left, false, false, false},
+        {"release 0 631", ShotEvent::release, 0, 631, 0, 0, MouseButton::left, false, false, false},
+        {"press 1199 0 left", ShotEvent::press, 1199, 0, 0, 0, MouseButton::left, false, false, false},
         {"dblclick 1 2 middle", ShotEvent::doubleClick, 1, 2, 0, 0, MouseButton::middle, false, false, false},
         {"drag 0 -40", ShotEvent::drag, 0, 0, 0, -40, MouseButton::left, false, false, false},
         {"wheel 200 300 -3 ctrl", ShotEvent::wheel, 200, 300, 0, -3, MouseButton::left, false, true, false},
@@ -76,7 +77,7 @@ TEST(ShotEvent, AnythingElseIsAOneLineUsageError)
         "move 1.5 2",         // not whole
         "move 1 999999",      // far outside any editor
         "release 1 2 alt",    // release takes no words
-        "press 1 2 left",     // not a word of press
+        "press 1 2 up",       // not a word of press
         "press 1 2 right middle", // two buttons
         "drag 1 2 shift",     // drag takes no words
         "wheel 1 2",          // no notches

@@ -91,24 +91,46 @@ TEST(ShotTool, WritesOnePictureOrOnePerScale)
 
 TEST(ShotTool, FailuresSayOneLineAndWriteNothing)
 {
-    const std::vector<std::vector<std::string>> bad = {
-        {"--scale", "2"},
-        {"--preset", "NOPE"},
-        {"--set", "Mixx=60"},
-        {"--set", "Mix=lots"},
-        {"--event", "drag 1 1"},
-        {"--event", "key F13"},
-    };
-    for (std::vector<std::string> args : bad)
+    struct Case
     {
-        SCOPED_TRACE(args[0] + " " + args[1]);
+        std::vector<std::string> args;
+        std::string messagePart;
+    };
+    const std::vector<Case> bad = {
+        {{"--scale", "2"}, "--scale expects"},
+        {{"--preset", "NOPE"}, "unknown preset"},
+        {{"--set", "mix=60"}, "did you mean \"Mix\""},
+        {{"--set", "Loudness=3"}, "vellox-render --list shows the names"},
+        {{"--set", "Mix=lots"}, "cannot read \"lots\""},
+        {{"--set", "Presets=NOPE"}, "unknown preset \"NOPE\""},
+        {{"--event", "drag 1 1"}, "a drag needs a button held"},
+        {{"--event", "key F13"}, "unknown key"},
+        {{"--event", "wheel 10 10 1000"}, "notches from -100 to 100 other than 0, not 1000"},
+        {{"--event", "wheel 10 10 9999999"}, "whole number of notches"},
+        {{"--event", "move 1300 10"}, "outside the editor, which is 1200 x 632 pixels at scale 1"},
+        {{"--event", "press 10 10", "--event", "drag 0 -20"}, "(10, -10) is outside the editor"},
+    };
+    for (const Case& c : bad)
+    {
+        SCOPED_TRACE(c.messagePart);
         TempDir dir;
+        std::vector<std::string> args = c.args;
         args.insert(args.begin(), {"--out", dir.file("x.png")});
         const ToolRun r = runTool(dir, args);
         EXPECT_NE(r.exitCode, 0);
         ASSERT_FALSE(r.err.empty());
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
         EXPECT_EQ(r.err.rfind("vellox-shot: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.messagePart), std::string::npos) << r.err;
+        EXPECT_TRUE(dir.entries().empty());
+    }
+    // Pictures are PNG files only.
+    for (const char* name : {"x.jpg", "x", "x.png.txt"})
+    {
+        TempDir dir;
+        const ToolRun r = runTool(dir, {"--out", dir.file(name)});
+        EXPECT_EQ(r.exitCode, 2) << name;
+        EXPECT_NE(r.err.find("is no .png file"), std::string::npos) << r.err;
         EXPECT_TRUE(dir.entries().empty());
     }
 }

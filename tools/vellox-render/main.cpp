@@ -4,10 +4,27 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "errors.h"
 #include "options.h"
 #include "render.h"
+
+namespace
+{
+
+// True when `path` is "-" or the file standard output already is (/dev/stdout, /dev/fd/1).
+bool isStandardOutput(const std::string& path)
+{
+    if (path == "-")
+        return true;
+    struct stat a, b;
+    return !path.empty() && stat(path.c_str(), &a) == 0 && fstat(STDOUT_FILENO, &b) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -20,7 +37,9 @@ int main(int argc, char** argv)
             std::cout << usageText();
             return 0;
         }
-        run(options, std::cout);
+        // When the sound or the state goes to standard output, the texts go to standard error.
+        const bool textsToError = isStandardOutput(options.output) || isStandardOutput(options.stateOut);
+        run(options, textsToError ? std::cerr : std::cout, std::cerr);
         std::cout.flush();
         return 0;
     }

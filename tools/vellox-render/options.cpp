@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "errors.h"
+#include "outputformat.h"
+#include "samefile.h"
 
 namespace vellox::render
 {
@@ -22,6 +24,32 @@ int parseInt(const std::string& option, const std::string& text, long lo, long h
         throw UsageError(option + " expects a whole number from " + std::to_string(lo) + " to " +
                          std::to_string(hi) + ", not \"" + text + "\"");
     return int(v);
+}
+
+// No file named on the command line may be written over another one it names: the input,
+// the output and the state files are compared by identity, not by their text. Reading and
+// replacing one state file (--state-in and --state-out the same) is an update and allowed.
+void checkDistinctFiles(const Options& o)
+{
+    auto same = [](const std::string& a, const std::string& b) {
+        return !a.empty() && !b.empty() && sameFile(a, b);
+    };
+    auto quoted = [](const std::string& s) { return "\"" + s + "\""; };
+    if (same(o.output, o.input))
+        throw UsageError("the output file " + quoted(o.output) + " would replace the input file " +
+                         quoted(o.input));
+    if (same(o.stateOut, o.input))
+        throw UsageError("--state-out " + quoted(o.stateOut) + " would replace the input file " +
+                         quoted(o.input));
+    if (same(o.stateOut, o.output))
+        throw UsageError("--state-out " + quoted(o.stateOut) + " and the output " + quoted(o.output) +
+                         " are the same file");
+    if (same(o.output, o.stateIn))
+        throw UsageError("the output file " + quoted(o.output) + " would replace the state file " +
+                         quoted(o.stateIn));
+    if (same(o.input, o.stateIn))
+        throw UsageError("the input file " + quoted(o.input) + " and --state-in " + quoted(o.stateIn) +
+                         " are the same file");
 }
 
 } // namespace
@@ -74,7 +102,11 @@ Options parseOptions(int argc, const char* const* argv)
         if (name == "-o" || name == "--output")
             o.output = value();
         else if (name == "--plugin")
+        {
             o.plugin = value();
+            if (o.plugin.empty())
+                throw UsageError("--plugin needs the path of a bundle or module, not an empty text");
+        }
         else if (name == "--preset")
             o.preset = value();
         else if (name == "--set")
@@ -100,7 +132,9 @@ Options parseOptions(int argc, const char* const* argv)
         else if (name == "--list")
             flag(), o.list = true;
         else if (name == "--bypass")
-            flag(), o.bypass = true;
+            flag(), o.bypass = true, o.noBypass = false;
+        else if (name == "--no-bypass")
+            flag(), o.noBypass = true, o.bypass = false;
         else if (name == "-q" || name == "--quiet")
             flag(), o.quiet = true;
         else if (name == "-h" || name == "--help")
@@ -118,8 +152,9 @@ Options parseOptions(int argc, const char* const* argv)
         o.input = positional[0];
     if (o.output.empty() && !o.list)
         throw UsageError("no output file given (-o FILE)");
-    if (!o.output.empty() && !o.input.empty() && o.output == o.input)
-        throw UsageError("the output file would replace the input file \"" + o.input + "\"");
+    checkDistinctFiles(o);
+    if (!o.output.empty())
+        outputFormatFor(o.output, o.bits);
     return o;
 }
 
@@ -133,19 +168,25 @@ VST3 plug-in into OUTPUT, a stereo file of the same rate. Without INPUT, a built
 signal of 8 seconds is rendered. The plug-in is loaded the way a DAW loads it.
 
 Options:
-  -o, --output FILE     file to write (.wav, .aif/.aiff or .flac; WAV otherwise)
-  --bits 16|24|32       sample format: 16- or 24-bit PCM, or 32-bit float (default 32)
+  -o, --output FILE     file to write; its extension chooses the format (.wav, .aif/.aiff,
+                        .flac, .ogg, .mp3 where libsndfile writes it, ...; none: WAV);
+                        "-" writes a WAV to standard output (the report goes to
+                        standard error then)
+  --bits 16|24|32       sample format: 16- or 24-bit PCM, or 32-bit float (default 32;
+                        FLAC: 24)
   --preset NAME         apply a factory preset (INIT, ENHANCE, GLUE, ... LOFIVOICE)
   --set "NAME=VALUE"    set one parameter by its exact name, in its own unit;
                         may be repeated, applied after --preset, in order given
-  --bypass              switch the plug-in's bypass on
+  --bypass              switch the plug-in's bypass on (also --set "Bypass=yes")
+  --no-bypass           switch it off, also in a state loaded bypassed
   --state-in FILE       load a plug-in state saved with --state-out, before the settings
   --state-out FILE      save the plug-in state after rendering, as a DAW project would
   --list                print every parameter: range, default and current value
   --block N             frames per host buffer (default 512; any size from 1)
-  --plugin PATH         Vellox.vst3 bundle or its .so module (default: the one built
-                        with this tool)
-  -q, --quiet           no report
+  --plugin PATH         Vellox.vst3 bundle or its .so module; without it: $VELLOX_PLUGIN,
+                        then Vellox.vst3 next to this program or in ../lib/vst3, the
+                        one built with it, ~/.vst3, /usr/local/lib/vst3, /usr/lib/vst3
+  -q, --quiet           no report (warnings still go to standard error)
   -h, --help            this text
 
 Examples:

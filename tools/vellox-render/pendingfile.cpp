@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -39,7 +40,8 @@ void installHandlers()
     if (installed)
         return;
     installed = true;
-    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+    // SIGPIPE: the reader of a FIFO or of standard output went away.
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
     {
         // A signal the caller chose to ignore (nohup, a background job) stays ignored.
         struct sigaction old = {};
@@ -73,34 +75,135 @@ std::string errorText(const std::string& what, const std::string& path, int err)
     return what + " \"" + path + "\": " + std::strerror(err);
 }
 
+std::string directoryOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Writes all of `size` bytes to `fd`; false with errno set on failure.
+bool writeAll(int fd, const char* p, size_t size)
+{
+    while (size > 0)
+    {
+        ssize_t n = ::write(fd, p, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        p += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
 } // namespace
+
+std::string followLinks(const std::string& path)
+{
+    std::string p = path;
+    for (int hops = 0; hops < 40; ++hops)
+    {
+        struct stat st;
+        if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return p;
+        std::string link(size_t(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
+        ssize_t n = readlink(p.c_str(), link.data(), link.size());
+        if (n < 0)
+            return p;
+        link.resize(size_t(n));
+        if (link.empty() || link[0] == '/')
+            p = link;
+        else
+        {
+            std::string dir = directoryOf(p);
+            p = (dir == "/" ? "" : dir) + "/" + link;
+        }
+    }
+    throw RenderError(errorText("cannot write", path, ELOOP));
+}
 
 PendingFile::PendingFile(const std::string& target) : targetPath(target)
 {
-    struct stat st;
-    if (stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        throw RenderError("cannot write \"" + target + "\": it is a directory");
-
-    std::string dir = ".", base = target;
-    size_t slash = target.rfind('/');
-    if (slash != std::string::npos)
-    {
-        dir = slash == 0 ? "/" : target.substr(0, slash);
-        base = target.substr(slash + 1);
-    }
-    std::string pattern = (dir == "/" ? "" : dir) + "/." + base + ".partial-XXXXXX";
-    std::string buffer = pattern;
     installHandlers();
+    if (target == "-")
+    {
+        streamFd = STDOUT_FILENO;
+        openStream();
+        return;
+    }
+    struct stat st;
+    bool exists = stat(target.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode))
+        throw RenderError("cannot write \"" + target + "\": it is a directory");
+    if (exists && !S_ISREG(st.st_mode))
+    {
+        // Opening a FIFO waits for its reader, as a shell's redirection does.
+        streamFd = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (streamFd < 0)
+            throw RenderError(errorText("cannot write", target, errno));
+        ownsStream = true;
+        openStream();
+        return;
+    }
+    openReplacement(followLinks(target), exists, exists ? unsigned(st.st_mode & 07777) : 0u,
+                    exists ? unsigned(st.st_uid) : 0u, exists ? unsigned(st.st_gid) : 0u);
+}
+
+void PendingFile::openStream()
+{
+    std::error_code ec;
+    std::string dir = std::filesystem::temp_directory_path(ec).string();
+    if (ec || dir.empty())
+        dir = "/tmp";
+    std::string buffer = dir + "/vellox-output-XXXXXX";
     fd = mkstemp(buffer.data());
     if (fd < 0)
-        throw RenderError(errorText("cannot write", target, errno));
+    {
+        int err = errno;
+        discard();
+        throw RenderError("cannot write \"" + targetPath + "\": no temporary file in " + dir + ": " +
+                          std::strerror(err));
+    }
+    // Nameless from here on: it disappears with the last descriptor, whatever happens.
+    unlink(buffer.c_str());
+}
+
+void PendingFile::openReplacement(const std::string& resolved, bool exists, unsigned mode, unsigned uid,
+                                  unsigned gid)
+{
+    finalPath = resolved;
+    std::string dir = directoryOf(finalPath);
+    std::string base = finalPath.substr(finalPath.rfind('/') == std::string::npos ? 0 : finalPath.rfind('/') + 1);
+    std::string buffer = (dir == "/" ? "" : dir) + "/." + base + ".partial-XXXXXX";
+    fd = mkstemp(buffer.data());
+    if (fd < 0)
+        throw RenderError(errorText("cannot write", targetPath, errno));
     tempPath = buffer;
     slot = registerPath(tempPath);
 
-    // mkstemp makes the file private; give it the permissions a plain create would.
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
+    if (exists)
+    {
+        // The replacement keeps the owner (where allowed) and the permission bits.
+        if (fchown(fd, uid_t(uid), gid_t(gid)) != 0)
+        {
+            // Not ours to give away: the new file belongs to whoever writes it.
+        }
+        fchmod(fd, mode_t(mode));
+    }
+    else
+    {
+        // mkstemp makes the file private; give it the permissions a plain create would.
+        mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+    }
 }
 
 PendingFile::~PendingFile()
@@ -109,45 +212,76 @@ PendingFile::~PendingFile()
         discard();
 }
 
-int PendingFile::releaseDescriptor()
+int PendingFile::writerDescriptor() const
 {
-    int d = fd;
-    fd = -1;
+    int d = dup(fd);
+    if (d < 0)
+        throw RenderError(errorText("cannot write", targetPath, errno));
     return d;
 }
 
 void PendingFile::write(const void* data, size_t size)
 {
-    const char* p = static_cast<const char*>(data);
-    while (size > 0)
+    if (!writeAll(fd, static_cast<const char*>(data), size))
     {
-        ssize_t n = ::write(fd, p, size);
+        int err = errno;
+        discard();
+        throw RenderError(errorText("cannot write", targetPath, err));
+    }
+}
+
+void PendingFile::copyToStream()
+{
+    if (lseek(fd, 0, SEEK_SET) != 0)
+        throw RenderError(errorText("cannot write", targetPath, errno));
+    char buffer[1 << 16];
+    for (;;)
+    {
+        ssize_t n = read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-        {
-            int err = n < 0 ? errno : EIO;
-            discard();
-            throw RenderError(errorText("cannot write", targetPath, err));
-        }
-        p += n;
-        size -= size_t(n);
+        if (n < 0)
+            throw RenderError(errorText("cannot write", targetPath, errno));
+        if (n == 0)
+            break;
+        if (!writeAll(streamFd, buffer, size_t(n)))
+            throw RenderError(errorText("cannot write", targetPath, errno));
+    }
+    if (ownsStream)
+    {
+        int d = streamFd;
+        streamFd = -1;
+        ownsStream = false;
+        if (close(d) != 0)
+            throw RenderError(errorText("cannot write", targetPath, errno));
     }
 }
 
 void PendingFile::commit()
 {
-    if (fd >= 0)
+    if (isStream())
     {
-        int fdToClose = releaseDescriptor();
-        if (close(fdToClose) != 0)
+        try
         {
-            int err = errno;
-            discard();
-            throw RenderError(errorText("cannot write", targetPath, err));
+            copyToStream();
         }
+        catch (...)
+        {
+            discard();
+            throw;
+        }
+        discard();
+        return;
     }
-    if (rename(tempPath.c_str(), targetPath.c_str()) != 0)
+    int d = fd;
+    fd = -1;
+    if (close(d) != 0)
+    {
+        int err = errno;
+        discard();
+        throw RenderError(errorText("cannot write", targetPath, err));
+    }
+    if (rename(tempPath.c_str(), finalPath.c_str()) != 0)
     {
         int err = errno;
         discard();
@@ -161,7 +295,12 @@ void PendingFile::commit()
 void PendingFile::discard()
 {
     if (fd >= 0)
-        close(releaseDescriptor());
+        close(fd);
+    fd = -1;
+    if (ownsStream && streamFd >= 0)
+        close(streamFd);
+    streamFd = -1;
+    ownsStream = false;
     if (!tempPath.empty())
         unlink(tempPath.c_str());
     if (slot >= 0)

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "demosignal.h"
 #include "errors.h"
@@ -16,6 +17,7 @@
 #include "pendingfile.h"
 #include "plugininstance.h"
 #include "pluginmodule.h"
+#include "pluginsearch.h"
 #include "progress.h"
 #include "report.h"
 #include "settings.h"
@@ -34,20 +36,66 @@ double cpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+// A saved state is a few hundred bytes; anything this large is not one.
+constexpr size_t kMaxStateBytes = size_t(1) << 20;
+
 std::vector<uint8_t> readStateFile(const std::string& path)
 {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0)
-        throw RenderError("cannot read state file \"" + path + "\": " + std::strerror(errno));
-    if (S_ISDIR(st.st_mode))
-        throw RenderError("cannot read state file \"" + path + "\": it is a directory");
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw RenderError("cannot read state file \"" + path + "\": " + std::strerror(errno));
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw RenderError("cannot read state file \"" + path + "\": read error");
+    auto fail = [&](const std::string& why) {
+        return RenderError("cannot read state file \"" + path + "\": " + why);
+    };
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw fail(std::strerror(errno));
+    std::vector<uint8_t> bytes;
+    try
+    {
+        struct stat st;
+        if (fstat(fd, &st) != 0)
+            throw fail(std::strerror(errno));
+        if (S_ISDIR(st.st_mode))
+            throw fail("it is a directory");
+        const std::string tooLarge = "it is larger than 1 MiB, which no saved state is";
+        if (S_ISREG(st.st_mode) && size_t(st.st_size) > kMaxStateBytes)
+            throw fail(tooLarge);
+        // Devices and pipes tell no size: read one byte more than allowed, at most.
+        bytes.resize(kMaxStateBytes + 1);
+        size_t got = 0;
+        while (got < bytes.size())
+        {
+            ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                throw fail(std::strerror(errno));
+            if (n == 0)
+                break;
+            got += size_t(n);
+        }
+        if (got > kMaxStateBytes)
+            throw fail(tooLarge);
+        bytes.resize(got);
+    }
+    catch (...)
+    {
+        close(fd);
+        throw;
+    }
+    close(fd);
     return bytes;
+}
+
+// Replaces NaN and infinite samples by 0; returns how many there were.
+int64_t cleanSamples(float* samples, size_t n)
+{
+    int64_t cleaned = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (!std::isfinite(samples[i]))
+        {
+            samples[i] = 0.0f;
+            ++cleaned;
+        }
+    return cleaned;
 }
 
 // Frames of the input, from a file or the demo signal.
@@ -62,6 +110,7 @@ public:
             rate = demo.sampleRate;
             channels = 2;
             total = int64_t(demo.frames());
+            announced = total;
             name = "built-in demo";
         }
         else
@@ -70,6 +119,7 @@ public:
             rate = file->sampleRate();
             channels = file->channels();
             total = file->frames();
+            announced = file->announcedFrames();
             name = path;
         }
     }
@@ -86,7 +136,7 @@ public:
     }
 
     int rate = 0, channels = 0;
-    int64_t total = 0;
+    int64_t total = 0, announced = 0;
     std::string name;
 
 private:
@@ -97,29 +147,23 @@ private:
 
 } // namespace
 
-std::string defaultPluginPath()
+void run(const Options& options, std::ostream& out, std::ostream& warnings)
 {
-#ifdef VELLOX_RENDER_DEFAULT_PLUGIN
-    return VELLOX_RENDER_DEFAULT_PLUGIN;
-#else
-    return "Vellox.vst3";
-#endif
-}
+    // A state file that cannot be one fails before the input and the plug-in are loaded.
+    std::vector<uint8_t> state;
+    if (!options.stateIn.empty())
+        state = readStateFile(options.stateIn);
 
-void run(const Options& options, std::ostream& out)
-{
     Input input(options.input);
 
-    std::string pluginPath = options.plugin.empty() ? defaultPluginPath() : options.plugin;
-    PluginModule module(pluginPath);
-    PluginInstance plugin(module);
+    std::unique_ptr<PluginModule> module = loadPlugin(pluginPlaces(options.plugin));
+    PluginInstance plugin(*module);
     ParameterTable table(plugin);
 
     // Settings in the order a user would make them: the saved state, the preset, then the
     // single values.
     if (!options.stateIn.empty())
     {
-        std::vector<uint8_t> state = readStateFile(options.stateIn);
         try
         {
             plugin.setState(state);
@@ -134,17 +178,15 @@ void run(const Options& options, std::ostream& out)
         for (const Setting& s : presetSettings(table, plugin, options.preset))
             plugin.setParameter(s.id, s.normalized);
     for (const std::string& assignment : options.sets)
-    {
-        Setting s = parseSetting(table, plugin, assignment);
-        plugin.setParameter(s.id, s.normalized);
-    }
+        for (const Setting& s : assignmentSettings(table, plugin, assignment))
+            plugin.setParameter(s.id, s.normalized);
     vst::ParamID bypassId = 0;
     bool hasBypass = table.bypassId(bypassId);
-    if (options.bypass)
+    if (options.bypass || options.noBypass)
     {
         if (!hasBypass)
             throw RenderError("the plug-in has no bypass parameter");
-        plugin.setParameter(bypassId, 1.0);
+        plugin.setParameter(bypassId, options.bypass ? 1.0 : 0.0);
     }
 
     if (options.list)
@@ -173,12 +215,14 @@ void run(const Options& options, std::ostream& out)
     SoundFileWriter writer(options.output, input.rate, options.bits);
 
     RenderReport report;
-    report.plugin = module.modulePath() + " (" + plugin.className() + ")";
+    report.plugin = module->modulePath() + " (" + plugin.className() + ")";
     report.input = input.name;
     report.inputChannels = input.channels;
     report.sampleRate = input.rate;
-    report.output = options.output;
-    report.bits = options.bits;
+    report.output = options.output == "-" ? "standard output" : options.output;
+    report.format = writer.format().description;
+    report.clips = writer.format().clips;
+    report.promisedFrames = std::max(input.total, input.announced);
     report.block = options.block;
 
     size_t block = size_t(options.block);
@@ -189,6 +233,9 @@ void run(const Options& options, std::ostream& out)
     for (;;)
     {
         size_t n = input.read(inL.data(), inR.data(), block);
+        // A mono file's sample is in both channels; it counts once.
+        const int64_t cleanedLeft = cleanSamples(inL.data(), n), cleanedRight = cleanSamples(inR.data(), n);
+        report.nonFiniteInput += input.channels == 1 ? cleanedLeft : cleanedLeft + cleanedRight;
         if (n == 0 && report.blocks > 0)
             break;
         // An empty input still gets one call of 0 frames, which applies the settings.
@@ -221,6 +268,8 @@ void run(const Options& options, std::ostream& out)
 
     if (!options.quiet)
         printReport(out, report);
+    for (const std::string& w : renderWarnings(report))
+        warnings << "vellox-render: warning: " << w << "\n";
 }
 
 } // namespace vellox::render

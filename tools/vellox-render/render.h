@@ -11,10 +11,8 @@ namespace vellox::render
 {
 
 // Runs the job described by `options`, printing the parameter list and the report on
-// `out`. Throws RenderError; nothing is left at the output paths when it does.
-void run(const Options& options, std::ostream& out);
-
-// The plug-in loaded when --plugin is not given: the bundle built with the tool.
-std::string defaultPluginPath();
+// `out`, and what went wrong without stopping it on `warnings` (also when quiet). Throws
+// RenderError; nothing is left at the output paths when it does.
+void run(const Options& options, std::ostream& out, std::ostream& warnings);
 
 } // namespace vellox::render

@@ -71,7 +71,7 @@ void printReport(std::ostream& out, const RenderReport& r)
     out << "input      " << r.input << " (" << format("%.2f s", seconds) << ", " << r.sampleRate
         << " Hz, " << (r.inputChannels == 1 ? "mono, fed to both channels" : "stereo") << ")\n";
     out << "output     " << r.output << " (stereo, "
-        << (r.bits == 32 ? std::string("32-bit float") : std::to_string(r.bits) + "-bit PCM") << ")\n";
+        << r.format << ")\n";
     out << "settings   ";
     if (r.settings.empty() && !r.bypass)
         out << "all at their defaults\n";
@@ -93,16 +93,31 @@ void printReport(std::ostream& out, const RenderReport& r)
         << dbText(r.inputLevels.rmsDb()) << "\n";
     out << "           output peak " << pad(dbText(r.outputLevels.peakDb()), 11) << "  RMS "
         << dbText(r.outputLevels.rmsDb()) << "\n";
-    if (r.outputLevels.hasNonFinite())
-        out << "warning    the output holds NaN or infinite samples\n";
-    if (r.bits != 32 && r.outputLevels.peakDb() > 0.0)
-        out << "warning    the output exceeds full scale and is clipped in the "
-            << r.bits << "-bit file\n";
     out << "CPU time   " << format("%.3f s", r.cpuSeconds);
     if (r.cpuSeconds > 0.0 && seconds > 0.0)
         out << ", " << format("%.1fx real time", seconds / r.cpuSeconds);
     out << " (" << r.blocks << (r.blocks == 1 ? " host buffer" : " host buffers") << " of up to "
         << r.block << " frames)\n";
+}
+
+std::vector<std::string> renderWarnings(const RenderReport& r)
+{
+    std::vector<std::string> w;
+    const int64_t frames = int64_t(r.inputLevels.frames());
+    if (frames == 0)
+        w.push_back("the input \"" + r.input + "\" holds no audio; the output holds none either");
+    else if (r.promisedFrames > frames)
+        w.push_back("the input \"" + r.input + "\" ended after " + std::to_string(frames) + " of the " +
+                    std::to_string(r.promisedFrames) + " frames its header announced (a truncated file?)");
+    if (r.nonFiniteInput > 0)
+        w.push_back(std::to_string(r.nonFiniteInput) + " input sample" + (r.nonFiniteInput == 1 ? " was" : "s were") +
+                    " NaN or infinite and rendered as silence");
+    if (r.outputLevels.hasNonFinite())
+        w.push_back("the output holds NaN or infinite samples");
+    if (r.clips && r.outputLevels.peakDb() > 0.0)
+        w.push_back("the output peaks at " + dbText(r.outputLevels.peakDb()) +
+                    " and is clipped at full scale in the " + r.format + " file");
+    return w;
 }
 
 } // namespace vellox::render

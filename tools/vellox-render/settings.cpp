@@ -81,11 +81,9 @@ Setting parseSetting(const ParameterTable& table, PluginInstance& plugin,
     const PluginParameter* p = table.find(name);
     if (p == nullptr)
     {
-        std::string hint = "; --list shows the names";
+        std::string hint = "; vellox-render --list shows the names";
         if (const PluginParameter* similar = table.findSimilar(name))
             hint = "; did you mean \"" + similar->name + "\"?";
-        else if (strcasecmp(trim(name).c_str(), "bypass") == 0)
-            hint = "; use --bypass";
         throw RenderError("unknown parameter \"" + name + "\"" + hint);
     }
 
@@ -96,6 +94,31 @@ Setting parseSetting(const ParameterTable& table, PluginInstance& plugin,
     else
         s.normalized = plugInValue(plugin, *p, value, value);
     return s;
+}
+
+std::vector<Setting> assignmentSettings(const ParameterTable& table, PluginInstance& plugin,
+                                        const std::string& assignment)
+{
+    size_t eq = assignment.find('=');
+    if (eq != std::string::npos)
+    {
+        std::string name = trim(assignment.substr(0, eq));
+        std::string value = trim(assignment.substr(eq + 1));
+        const PluginParameter* p = table.find(name);
+        // The preset choice: the menu sets every value of the row, not just its own.
+        if (p != nullptr && p->id == vst::ParamID(0))
+            return presetSettings(table, plugin, value);
+        vst::ParamID bypass = 0;
+        if (p == nullptr && strcasecmp(name.c_str(), "bypass") == 0)
+        {
+            if (!table.bypassId(bypass))
+                throw RenderError("the plug-in has no bypass parameter");
+            if (strcasecmp(value.c_str(), "yes") != 0 && strcasecmp(value.c_str(), "no") != 0)
+                throw RenderError("cannot read \"" + value + "\" as a value of \"Bypass\": expected yes or no");
+            return {{bypass, strcasecmp(value.c_str(), "yes") == 0 ? 1.0 : 0.0}};
+        }
+    }
+    return {parseSetting(table, plugin, assignment)};
 }
 
 std::vector<Setting> presetSettings(const ParameterTable& table, PluginInstance& plugin,

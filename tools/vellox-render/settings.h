@@ -22,6 +22,12 @@ struct Setting
 Setting parseSetting(const ParameterTable& table, PluginInstance& plugin,
                      const std::string& assignment);
 
+// What "NAME=VALUE" asks for, as --set reads it: "Presets=NAME" is the factory preset NAME
+// (every value the preset menu sets, as presetSettings), "Bypass=yes" or "Bypass=no" the
+// plug-in's bypass, anything else one value as parseSetting reads it. Throws RenderError.
+std::vector<Setting> assignmentSettings(const ParameterTable& table, PluginInstance& plugin,
+                                        const std::string& assignment);
+
 // The values the editor's preset menu sets for the factory preset named exactly `name`:
 // "Presets" first, then the row's parameters in order. Throws RenderError for an unknown
 // preset name or a plug-in that lacks one of the row's parameters.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <sndfile.h>
 #include <sys/stat.h>
 
@@ -16,16 +18,27 @@ namespace
 
 constexpr size_t kChunkFrames = 4096;
 
-std::string lowerExtension(const std::string& path)
+// Frames the header of a cut file announced. libsndfile trims the length of a WAV's "data"
+// or an AIFF's "SSND" chunk to what the file holds and logs "data : 3072000 (should be
+// 99912)"; the frames it reports scale by the same ratio. `frames` when nothing was trimmed.
+int64_t framesInHeader(SNDFILE* file, int64_t frames)
 {
-    size_t slash = path.rfind('/');
-    size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return "";
-    std::string ext = path.substr(dot + 1);
-    for (char& c : ext)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
+    char log[8192] = {};
+    sf_command(file, SFC_GET_LOG_INFO, log, sizeof log);
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.rfind("data", 0) != 0 && line.rfind("SSND", 0) != 0)
+            continue;
+        size_t colon = line.find(':'), should = line.find("(should be");
+        if (colon == std::string::npos || should == std::string::npos)
+            continue;
+        long long announced = std::atoll(line.c_str() + colon + 1);
+        long long held = std::atoll(line.c_str() + should + 10);
+        if (held > 0 && announced > held)
+            return int64_t((long double)frames * announced / held);
+    }
+    return frames;
 }
 
 } // namespace
@@ -59,6 +72,7 @@ SoundFileReader::SoundFileReader(const std::string& p) : path(p)
     rate = info.samplerate;
     channelCount = info.channels;
     frameCount = info.frames;
+    announced = framesInHeader(file, frameCount);
     interleaved.resize(kChunkFrames * size_t(channelCount));
 }
 
@@ -95,27 +109,18 @@ size_t SoundFileReader::read(float* left, float* right, size_t frames)
 }
 
 SoundFileWriter::SoundFileWriter(const std::string& path, int sampleRate, int bits)
+    : format_(outputFormatFor(path, bits))
 {
-    std::string ext = lowerExtension(path);
-    int container = SF_FORMAT_WAV;
-    if (ext == "aif" || ext == "aiff")
-        container = SF_FORMAT_AIFF;
-    else if (ext == "flac")
-        container = SF_FORMAT_FLAC;
-    int subtype = bits == 16 ? SF_FORMAT_PCM_16 : bits == 24 ? SF_FORMAT_PCM_24 : SF_FORMAT_FLOAT;
-    if (container == SF_FORMAT_FLAC && subtype == SF_FORMAT_FLOAT)
-        throw RenderError("cannot write \"" + path +
-                          "\": FLAC holds no float samples; use --bits 16 or --bits 24");
-
     SF_INFO info = {};
     info.samplerate = sampleRate;
     info.channels = 2;
-    info.format = container | subtype;
+    info.format = format_.format;
     if (!sf_format_check(&info))
-        throw RenderError("cannot write \"" + path + "\": unsupported sample rate or format");
+        throw RenderError("cannot write \"" + path + "\": " + format_.description + " at " +
+                          std::to_string(sampleRate) + " Hz is not a format libsndfile writes");
 
     pending = std::make_unique<PendingFile>(path);
-    file = sf_open_fd(pending->releaseDescriptor(), SFM_WRITE, &info, SF_TRUE);
+    file = sf_open_fd(pending->writerDescriptor(), SFM_WRITE, &info, SF_TRUE);
     if (file == nullptr)
         throw RenderError("cannot write \"" + path + "\": " + sf_strerror(nullptr));
     // The peak chunk carries the time of writing; without it equal renders give equal files.

@@ -72,10 +72,8 @@ void EditorShot::applySettings(const std::string& preset, const std::vector<std:
         for (const render::Setting& s : render::presetSettings(*table_, *plugin_, preset))
             plugin_->setParameter(s.id, s.normalized);
     for (const std::string& assignment : sets)
-    {
-        const render::Setting s = render::parseSetting(*table_, *plugin_, assignment);
-        plugin_->setParameter(s.id, s.normalized);
-    }
+        for (const render::Setting& s : render::assignmentSettings(*table_, *plugin_, assignment))
+            plugin_->setParameter(s.id, s.normalized);
 }
 
 void EditorShot::open(float scale)

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "editor/layout.h"
 #include "errors.h"
 
 namespace vellox::shot
@@ -27,15 +28,23 @@ std::vector<std::string> words(const std::string& text)
     return out;
 }
 
-int whole(const ShotEvent& e, const std::string& word, const char* what)
+int whole(const ShotEvent& e, const std::string& word, const char* what, const char* unit = "pixels")
 {
     errno = 0;
     char* end = nullptr;
     const long v = std::strtol(word.c_str(), &end, 10);
     if (word.empty() || *end != '\0' || errno != 0 || v < -kCoordinateLimit || v > kCoordinateLimit)
-        throw UsageError("event \"" + e.text + "\": " + what + " must be a whole number of pixels, not \"" +
-                         word + "\"");
+        throw UsageError("event \"" + e.text + "\": " + what + " must be a whole number of " + unit +
+                         ", not \"" + word + "\"");
     return int(v);
+}
+
+void checkInside(const ShotEvent& e, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= kLayoutWidth || y >= kLayoutHeight)
+        throw UsageError("event \"" + e.text + "\": (" + std::to_string(x) + ", " + std::to_string(y) +
+                         ") is outside the editor, which is " + std::to_string(kLayoutWidth) + " x " +
+                         std::to_string(kLayoutHeight) + " pixels at scale 1");
 }
 
 } // namespace
@@ -125,12 +134,14 @@ ShotEvent parseShotEvent(const std::string& text)
     {
         e.x = whole(e, w[1], "X");
         e.y = whole(e, w[2], "Y");
+        checkInside(e, e.x, e.y);
     }
     if (e.kind == ShotEvent::wheel)
     {
-        e.dy = whole(e, w[3], "DY");
+        e.dy = whole(e, w[3], "DY", "notches");
         if (e.dy == 0 || e.dy < -100 || e.dy > 100)
-            throw UsageError("event \"" + text + "\": DY must be a number of notches from -100 to 100, not 0");
+            throw UsageError("event \"" + text + "\": DY must be a number of notches from -100 to 100 other than 0, not " +
+                             w[3]);
     }
 
     for (size_t i = 1 + form->numbers; i < w.size(); ++i)
@@ -144,14 +155,16 @@ ShotEvent parseShotEvent(const std::string& text)
             *keyFlag = true;
             continue;
         }
-        if ((word == "right" || word == "middle") && !e.buttonGiven)
+        if ((word == "left" || word == "right" || word == "middle") && !e.buttonGiven)
         {
-            e.button = word == "right" ? plugkit::MouseButton::right : plugkit::MouseButton::middle;
+            e.button = word == "left"    ? plugkit::MouseButton::left
+                       : word == "right" ? plugkit::MouseButton::right
+                                         : plugkit::MouseButton::middle;
             e.buttonGiven = true;
             continue;
         }
         throw UsageError("event \"" + text + "\": unexpected \"" + word +
-                         "\"; after the coordinates come alt, ctrl, shift, and right or middle");
+                         "\"; after the coordinates come alt, ctrl, shift, and left, right or middle");
     }
     return e;
 }
@@ -159,8 +172,20 @@ ShotEvent parseShotEvent(const std::string& text)
 void checkEventSequence(const std::vector<ShotEvent>& events)
 {
     bool held = false;
+    int x = 0, y = 0;
     for (const ShotEvent& e : events)
     {
+        if (e.kind == ShotEvent::drag)
+        {
+            x += e.dx;
+            y += e.dy;
+            checkInside(e, x, y);
+        }
+        else if (e.kind != ShotEvent::key)
+        {
+            x = e.x;
+            y = e.y;
+        }
         if (e.kind == ShotEvent::press)
             held = true;
         else if (e.kind == ShotEvent::release || e.kind == ShotEvent::doubleClick)

@@ -1,9 +1,9 @@
 #pragma once
 // The input events of vellox-shot: "move X Y", "press X Y", "release X Y", "dblclick X Y",
 // "drag DX DY", "wheel X Y DY" and "key NAME". Positions are in pixels of the editor at
-// scale 1; press, dblclick and wheel may end with the words alt, ctrl, shift (keys held)
-// and right or middle (the button pressed; a wheel turns with that button held, no button
-// otherwise; press and dblclick use the left button otherwise).
+// scale 1 and lie inside it; press, dblclick and wheel may end with the words alt, ctrl,
+// shift (keys held) and left, right or middle (the button pressed; a wheel turns with that
+// button held, no button otherwise; press and dblclick use the left button otherwise).
 
 #include <string>
 #include <vector>
@@ -38,8 +38,8 @@ struct ShotEvent
 // Throws render::UsageError with a one-line message for anything else.
 ShotEvent parseShotEvent(const std::string& text);
 
-// Throws render::UsageError when a drag comes without a button held: a press must come
-// before it, and no release or double click between.
+// Throws render::UsageError when a drag comes without a button held (a press must come
+// before it, and no release or double click between) or ends outside the editor.
 void checkEventSequence(const std::vector<ShotEvent>& events);
 
 // "space", "up", "down", "left", "right", "0" to "9", "a" to "z", "A" to "Z", "backspace",

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <strings.h>
 
 #include "editor/layout.h"
 #include "errors.h"
@@ -36,6 +37,13 @@ double parseDecibels(const std::string& option, const std::string& text)
     if (text.empty() || *end != '\0' || std::isnan(v) || v > 200.0)
         throw UsageError(option + " expects a peak level in dB (at most 200), not \"" + text + "\"");
     return v;
+}
+
+bool hasPngExtension(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    return base.size() > 4 && strcasecmp(base.c_str() + base.size() - 4, ".png") == 0;
 }
 
 } // namespace
@@ -107,6 +115,8 @@ ShotOptions parseShotOptions(int argc, const char* const* argv)
         throw UsageError(o.allScales ? "no folder given (--out DIR)" : "no picture file given (--out FILE.png)");
     if (o.allScales && scaleGiven)
         throw UsageError("--scale and --all-scales exclude each other");
+    if (!o.allScales && !hasPngExtension(o.out))
+        throw UsageError("--out \"" + o.out + "\" is no .png file; the pictures are PNG files only");
     return o;
 }
 
@@ -123,13 +133,15 @@ Options:
   --scale S             0.65, 0.75, 0.85, 1, 1.25 or 1.5 (default 1)
   --preset NAME         apply a factory preset (INIT, ENHANCE, GLUE, ... LOFIVOICE)
   --set "NAME=VALUE"    set one parameter by its exact name, in its own unit; may be
-                        repeated, applied after --preset, in order given (as vellox-render)
+                        repeated, applied after --preset, in order given (as vellox-render;
+                        vellox-render --list shows the names)
   --meter-in DB         send one block of that peak level to the input meter
   --meter-out DB        the same for the output meter
   --event "EVENT"       an input event, drawn after; may be repeated, run in order
   -h, --help            this text
 
-Events (positions in pixels of the editor at scale 1, mapped to the chosen scale):
+Events (positions in pixels of the editor at scale 1, 0 to 1199 across and 0 to 631
+down, mapped to the chosen scale):
   move X Y              the mouse moves to (X, Y)
   press X Y [WORDS]     a button goes down at (X, Y)
   release X Y           the button goes up at (X, Y)
@@ -138,7 +150,7 @@ Events (positions in pixels of the editor at scale 1, mapped to the chosen scale
   wheel X Y DY [WORDS]  DY wheel notches at (X, Y), positive up
   key NAME              a key: space, up, down, left, right, backspace, enter, escape,
                         delete, a digit or a letter
-  WORDS: alt, ctrl, shift (keys held), right or middle (the button; left otherwise)
+  WORDS: alt, ctrl, shift (keys held), left, right or middle (the button; left if none)
 
 The meters are fed after the events; the picture is taken one frame later.
 
