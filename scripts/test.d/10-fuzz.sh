@@ -8,7 +8,8 @@ CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
   -DVELLOX_SANITIZER=fuzzer -DVELLOX_BUILD_HOST_TEST=OFF -DVELLOX_BUILD_BENCH=OFF >/dev/null
 cmake --build build/fuzz -j"$(nproc)" --target statechunk_fuzzer
 
-# The working corpus grows from run to run; the committed seeds are valid chunks.
+# The working corpus grows from run to run; the committed seeds are valid chunks (one of
+# them holding values that are NaN, infinite or outside 0..1).
 corpus=build/fuzz/corpus
 artifacts=build/fuzz/artifacts
 mkdir -p "$corpus" "$artifacts"

@@ -278,7 +278,14 @@ void Moogfilter::reset()
 
 void Moogfilter::prepare(float cutoffHz, float resonance, int repeatCount, double sampleRate)
 {
-    cutoff_ = std::max(20.0f, cutoffHz);
+    // The tuning below treats the filter as stepping at N x the host rate. Past a fraction of
+    // that rate the resonant loop's poles leave the unit circle (at the default resonance from
+    // about a quarter of it) and far past it the series for g turns negative and huge, so the
+    // cutoff is held below kMaxTunedFraction of it. At 44.1 kHz and above the range's top,
+    // 12050 Hz, stays below the limit and nothing changes there.
+    const float limit =
+        static_cast<float>(kMaxTunedFraction * static_cast<double>(repeats_) * sampleRate);
+    cutoff_ = std::min(std::max(20.0f, cutoffHz), limit);
 
     // Prewarped cutoff: 2/pi * f in single precision, divided in double by the internal rate
     // of the N that is still running.

@@ -15,6 +15,10 @@ public:
     static constexpr int kCleanRepeats = 4;
     static constexpr int kDirtyRepeats = 2;
 
+    // The highest cutoff the filter is tuned to, as a fraction of N x the host rate: within
+    // it the ladder stays stable at the default resonance at every host rate.
+    static constexpr double kMaxTunedFraction = 0.15;
+
     // "LP Mode" value (0 "CLEAN", 1 "DIRTY") -> internal steps per sample.
     static int repeatCountForMode(int mode) { return mode == 0 ? kCleanRepeats : kDirtyRepeats; }
 
@@ -26,6 +30,7 @@ public:
     void reset();
 
     // Updates cutoff, g, resonance and N from the settings. `sampleRate` is the host rate.
+    // The cutoff is raised to 20 Hz and held at kMaxTunedFraction x N x sampleRate at most.
     // g is computed with the N in use before this call, so a mode change reaches g one call
     // late. [audio thread]
     void prepare(float cutoffHz, float resonance, int repeatCount, double sampleRate);

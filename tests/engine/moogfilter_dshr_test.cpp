@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -160,6 +161,38 @@ TEST(Moogfilter, SettingsAreClamped)
     EXPECT_EQ(preparedFilter(1000.0f, 2.0f, 2, 44100.0).resonance(), 2.0f);
 }
 
+// The cutoff the filter is tuned to is held at 0.15 x N x the host rate, where the resonant
+// loop is stable at the default resonance. At 44.1 kHz and above the whole range is below
+// the limit and tunes exactly as before (the model comparison below runs there too).
+TEST(Moogfilter, CutoffIsHeldWithinTheStableRangeOfTheRate)
+{
+    for (int repeats : {2, 4})
+    {
+        for (double fs : {1000.0, 8000.0, 11025.0, 16000.0, 22050.0, 32000.0})
+        {
+            const Moogfilter f = preparedFilter(12050.0f, 2.0f, repeats, fs);
+            const float limit = static_cast<float>(0.15 * repeats * fs);
+            EXPECT_EQ(f.cutoff(), std::min(12050.0f, limit)) << fs << " " << repeats;
+            // The series' error grows with x: 2.1e-6 at the limit.
+            EXPECT_NEAR(f.g(), expectedG(f.cutoff(), repeats, fs), 5e-6) << fs << " " << repeats;
+            EXPECT_GT(f.g(), 0.0f);
+            EXPECT_LT(f.g(), 0.18f);
+        }
+        for (double fs : {44100.0, 48000.0, 88200.0, 96000.0, 192000.0})
+        {
+            const Moogfilter top = preparedFilter(12050.0f, 2.0f, repeats, fs);
+            EXPECT_EQ(top.cutoff(), 12050.0f) << fs << " " << repeats;
+            reference::LadderModel model;
+            for (int call = 0; call < 2; ++call)
+                model.prepare(12050.0f, 2.0f, repeats == 4 ? 0 : 1, fs);
+            EXPECT_EQ(std::bit_cast<uint32_t>(top.g()), std::bit_cast<uint32_t>(model.g)) << fs;
+        }
+    }
+    // Below the limit a low rate tunes as before; the 20 Hz floor still holds.
+    EXPECT_EQ(preparedFilter(1000.0f, 2.0f, 2, 8000.0).cutoff(), 1000.0f);
+    EXPECT_EQ(preparedFilter(5.0f, 2.0f, 2, 1000.0).cutoff(), 20.0f);
+}
+
 TEST(Moogfilter, ZeroInputGivesZeroOutput)
 {
     Moogfilter f = preparedFilter(12050.0f, 2.0f, 2, 44100.0);
@@ -219,7 +252,8 @@ TEST(Moogfilter, ExtremeFiniteInputStaysFiniteAndBounded)
 {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    // Largest g the parameter ranges allow (12050 Hz at a low host rate), full resonance.
+    // Largest g the tuning allows (12050 Hz at a low host rate, held at the limit), full
+    // resonance.
     for (int repeats : {2, 4})
     {
         Moogfilter f = preparedFilter(12050.0f, 5.0f, repeats, 8000.0);
@@ -256,8 +290,8 @@ TEST(Moogfilter, ExtremeFiniteInputStaysFiniteAndBounded)
 }
 
 // The stereo pass equals the per-sample calls times the make-up gain, bit for bit, also where
-// it leaves its fast path: inputs far beyond +-3, infinities and NaN, states driven past +-3
-// by a large g, and two filters with different repeat counts.
+// it leaves its fast path: inputs far beyond +-3, infinities and NaN, a feedback driven past
+// +-3 at full resonance, and two filters with different repeat counts.
 TEST(Moogfilter, StereoPassEqualsPerSampleCallsTimesMakeUpGain)
 {
     const float inf = std::numeric_limits<float>::infinity();

@@ -1,6 +1,7 @@
 // The processing chain of VelloxClient, end to end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -394,4 +395,54 @@ TEST(Processing, BlocksOfAnySizeUpToTheMaximumWork)
     // A block above the announced maximum is not written past the buffers: silence.
     Stereo out = process(c, signal(600, 0));
     EXPECT_EQ(out.left, std::vector<float>(600, 0.0f));
+}
+
+// The ladder at low host rates, every texture level and both modes, default settings
+// otherwise ("LP Cutoff" at its top, 12050 Hz, far above these rates' Nyquist): a -60 dBFS
+// input stays a quiet output. Untuned, the resonant loop rang up to +25 dBFS at 8 kHz and
+// grew without bound at 1 kHz (1e17). At the highest resonance the loop rings on its own, as
+// it does at 44.1 kHz (about +13 dBFS there), held by the stages' saturation.
+TEST(Processing, LadderStaysBoundedAtLowSampleRates)
+{
+    const double rates[] = {1000.0, 8000.0, 11025.0, 16000.0, 22050.0};
+    for (double fs : rates)
+        for (int texture = 0; texture < 4; ++texture)
+            for (int mode = 0; mode < 2; ++mode)
+                for (double resonance : {2.0, 3.0})
+                {
+                    SCOPED_TRACE(testing::Message() << fs << " Hz, texture " << texture
+                                                    << ", mode " << mode << ", resonance "
+                                                    << resonance);
+                    VelloxClient c;
+                    setBool(c, paramFilterOn, true);
+                    setEnum(c, paramTextureLevels, texture);
+                    setEnum(c, paramLPMode, mode);
+                    setPlain(c, paramLPResonance, resonance);
+                    c.resetFromHost(fs, kBlock, 2, 2);
+                    // Two seconds of a -60 dBFS sine, at fs / 40 left and fs / 7 right.
+                    const int frames = int(2 * fs);
+                    float peak = 0.0f;
+                    for (int at = 0; at < frames; at += kBlock)
+                    {
+                        const int n = std::min(kBlock, frames - at);
+                        Stereo in(n);
+                        for (int i = 0; i < n; ++i)
+                        {
+                            const double t = double(at + i);
+                            in.left[size_t(i)] =
+                                float(0.001 * std::sin(2 * std::numbers::pi * t / 40.0));
+                            in.right[size_t(i)] =
+                                float(0.001 * std::sin(2 * std::numbers::pi * t / 7.0));
+                        }
+                        Stereo out = process(c, in);
+                        ASSERT_TRUE(allFinite(out)) << "block at " << at;
+                        for (int i = 0; i < n; ++i)
+                            peak = std::max({peak, std::fabs(out.left[size_t(i)]),
+                                             std::fabs(out.right[size_t(i)])});
+                    }
+                    if (resonance == 2.0)
+                        EXPECT_LT(peak, 2.0f) << "below +6 dBFS";
+                    else
+                        EXPECT_LT(peak, 8.0f) << "below +18 dBFS";
+                }
 }

@@ -93,37 +93,57 @@ TEST_F(CaptionsTest, CheckReportsCaptionsThatComeNearAnElementOrLeaveTheirGround
     }
 }
 
-// Marks stand at the height of the LED that starts to light at their level: on the input
-// meter LED j lights from -119 + 125 (1 - j/63) dB, on the output meter from
-// -119 + 131 (1 - j/63) dB, and LED j's centre is 45 + (j + 0.9) x 7.425 + 1.2.
-TEST_F(CaptionsTest, MeterMarksStandWhereTheirLevelStartsToLight)
+// A mark that would show beside the unfolded preset list (where the output meter's marks
+// stood once, right of the meter) is reported.
+TEST_F(CaptionsTest, CheckReportsAMarkReachingPastThePresetList)
+{
+    CaptionLayout layout = layoutCaptions(font(), 2);
+    PlacedText& mark = layout.texts.back();
+    ASSERT_TRUE(mark.underPresetList);
+    const Box output = layoutElement(ElementId::outputMeter).box;
+    mark.ink = mark.ink.translate(plugkit::Vector{(output.max.x + 4) * layout.scale - mark.ink.min.x, 0});
+    const std::string problems = joined(checkCaptions(layout));
+    EXPECT_NE(problems.find("\"" + mark.text + "\" "), std::string::npos) << problems;
+    EXPECT_NE(problems.find("reaches past the preset menu's unfolded list"), std::string::npos) << problems;
+}
+
+// Marks stand at the height of the topmost LED that a steady level lights at least half:
+// the LED whose onset lies 1/64 of the scale or more below the level (on the input meter LED
+// j starts to light at -119 + 125 (1 - j/63) dB, on the output meter at -119 + 131 (1 - j/63)
+// dB), or the first LED below a gap. LED j's centre is 45 + (j + 0.9) x 7.425 + 1.2. The input
+// meter's marks stand to its right, the output meter's to its left.
+TEST_F(CaptionsTest, MeterMarksStandBesideTheTopLedTheirLevelLights)
 {
     struct Case
     {
         ElementId meter;
         const char* text;
-        double centreY;
+        int led;
     };
     const Case cases[] = {
-        {ElementId::inputMeter, "0", 75.34},   {ElementId::inputMeter, "-6", 97.79},
-        {ElementId::inputMeter, "-96", 434.59}, {ElementId::outputMeter, "+6", 74.30},
-        {ElementId::outputMeter, "0", 95.73},  {ElementId::outputMeter, "-48", 267.13},
+        {ElementId::inputMeter, "0", 4},    {ElementId::inputMeter, "-6", 8},
+        {ElementId::inputMeter, "-12", 10}, {ElementId::inputMeter, "-96", 52},
+        {ElementId::outputMeter, "+6", 4},  {ElementId::outputMeter, "0", 8},
+        {ElementId::outputMeter, "-12", 13}, {ElementId::outputMeter, "-48", 30},
     };
     const CaptionLayout layout = layoutCaptions(font(), 2);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text);
         const Box meter = layoutElement(c.meter).box;
+        const bool right = c.meter == ElementId::inputMeter;
         int found = 0;
         for (const PlacedText& t : layout.texts)
         {
             if (t.text != c.text || t.style != CaptionStyle::meterMark) continue;
             const Box ink = toReferenceGrid(t.ink, layout.scale);
-            if (ink.min.x < meter.max.x || ink.min.x > meter.max.x + 10) continue;
+            const bool beside = right ? ink.min.x >= meter.max.x && ink.min.x <= meter.max.x + 10
+                                      : ink.max.x <= meter.min.x && ink.max.x >= meter.min.x - 10;
+            if (!beside) continue;
             ++found;
             // The ink box holds the light copy one pixel below the text.
             const double centre = (double(t.ink.min.y) + double(t.ink.max.y - layout.scale)) / 2.0 / layout.scale;
-            EXPECT_NEAR(centre, c.centreY, 1.0);
+            EXPECT_NEAR(centre, 45.0 + (c.led + 0.9) * 7.425 + 1.2, 1.0);
         }
         EXPECT_EQ(found, 1);
     }

@@ -53,20 +53,20 @@ constexpr int32_t kDividerInset = 16;
 // Horizontal dividers of the tone column reach this far beyond its elements.
 constexpr int32_t kCellLineOverhang = 14;
 
-// The (fractional) LED position that starts to light at `db` on a meter: the meter lights
-// LED j from the value 1 - j / 63 on, and a level's value is meterValue.
-float onsetPosition(float db, const LayoutElement& meter)
+// How lit an LED must be (of ledIntensity's 0 .. 160) to count as lit beside a mark.
+constexpr int32_t kHalfLit = 80;
+
+// The LED a mark stands beside: the topmost one that a steady `db` lights at least half on
+// the meter (through the meter's own level and lighting rules). A level lights an LED fully
+// from 1/64 of the scale above where that LED starts to light, so the LED at the level's
+// onset itself stays dark or faint; the mark belongs one lit LED lower, and below a gap
+// between the colour groups.
+int32_t markedLed(float db, const LayoutElement& meter)
 {
     const float v = meterValue(std::pow(10.0f, db / 20.0f), meter.minDb, meter.maxDb);
-    return 63.0f * (1.0f - v);
-}
-
-// The centre of a fractional LED position (ledCenterY is linear in the position).
-float onsetCentreY(float w, float h, float j)
-{
-    const int32_t j0 = int32_t(std::floor(j));
-    const float y0 = ledCenterY(w, h, j0), y1 = ledCenterY(w, h, j0 + 1);
-    return y0 + (j - float(j0)) * (y1 - y0);
+    for (int32_t j = 0; j < kLedPositions; ++j)
+        if (isLed(j, LedGroups{}) && ledIntensity(v, j) >= kHalfLit) return j;
+    return kLedPositions - 1;
 }
 
 Box scaledBox(const Box& b, int32_t s)
@@ -99,6 +99,14 @@ const char* elementName(ElementId id)
         "resonance label", "filter gain label", "mix knob", "mix label", "limiter switch",
         "input meter", "output meter", "texture menu", "resize grip", "preset menu"};
     return names[size_t(id)];
+}
+
+// The cells of a vertical menu when unfolded: its box down to the end of the last whole cell.
+Box unfoldedCells(const LayoutElement& e)
+{
+    Box b = e.box;
+    b.max.y = b.min.y + e.items * ((b.max.y - b.min.y) / e.items);
+    return b;
 }
 
 // The box of a line's ink (its dark and light strokes) at the drawing scale.
@@ -239,21 +247,25 @@ CaptionLayout layoutCaptions(plugkit::Font& font, int32_t scale, const std::vect
         out.texts.push_back(place(rule.text, rule.style, layoutElement(rule.anchor).box, rule.side,
                                   rule.gap, rule.along));
 
-    // Meter marks: the level beside each meter's right edge, centred on the height of the
-    // LED that starts to light at that level.
+    // Meter marks: the level beside the LED it lights at the top of the column, centred on
+    // its height, to the right of the input meter and to the left of the output meter. Both
+    // columns of marks lie between the meters, under the preset menu's unfolded list; right
+    // of the output meter they would reach past the list's right edge.
     for (const ElementId id : {E::inputMeter, E::outputMeter})
     {
         const LayoutElement& meter = layoutElement(id);
         const float w = float(meter.box.width()), h = float(meter.box.height());
         for (const float db : meterMarkLevels(meter.maxDb))
         {
-            const float y = (float(meter.box.min.y) + onsetCentreY(w, h, onsetPosition(db, meter))) * s;
+            const float y = (float(meter.box.min.y) + ledCenterY(w, h, markedLed(db, meter))) * s;
             char text[16];
             std::snprintf(text, sizeof text, db > 0.0f ? "+%d" : "%d", int(std::lround(db)));
             const CaptionStyleInfo& info = captionStyle(CaptionStyle::meterMark);
             const Box m = font.measureText(text, info.size * s, info.letterSpacing * s);
-            const int32_t left = (meter.box.max.x + kCaptionClearance + 1) * scale;
-            PlacedText t{text, CaptionStyle::meterMark, left - m.min.x,
+            const int32_t penX = id == E::inputMeter
+                                     ? (meter.box.max.x + kCaptionClearance + 1) * scale - m.min.x
+                                     : (meter.box.min.x - kCaptionClearance - 1) * scale - m.max.x;
+            PlacedText t{text, CaptionStyle::meterMark, penX,
                          int32_t(std::lround(y)) - (m.min.y + m.max.y) / 2, {}, true};
             t.ink = m.translate(plugkit::Vector{t.penX, t.baseline});
             t.ink.max.y += scale;
@@ -338,6 +350,11 @@ std::vector<std::string> checkCaptions(const CaptionLayout& layout)
                                    std::to_string(kCaptionClearance) + " pixels of the " +
                                    elementName(e.id) + " " + describe(box));
         }
+        // What lies under the list is hidden by it when it unfolds: nothing may reach past its
+        // cells (grown by a pixel for the spread of the reduction).
+        if (ink.underPresetList && !unfoldedCells(layoutElement(E::presetMenu)).contains(grow(ink.box, 1)))
+            problems.push_back(ink.what + " " + describe(ink.box) + " reaches past the preset menu's unfolded list " +
+                               describe(unfoldedCells(layoutElement(E::presetMenu))));
         const bool onBar = ink.box.min.y >= layout.barTop;
         const bool onPanel = ink.box.max.y <= layout.barTop;
         if (ink.onBar ? !onBar : !onPanel)

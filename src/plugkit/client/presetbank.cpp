@@ -1,8 +1,10 @@
 #include "plugkit/client/presetbank.h"
 
+#include <cmath>
 #include <utility>
 
 #include "plugkit/client/client.h"
+#include "plugkit/client/parameter.h"
 #include "plugkit/client/preset.h"
 #include "plugkit/core/memory.h"
 
@@ -118,6 +120,23 @@ int PresetBank::checkChunkHeader(ByteReader& input, bool* error)
     return major;
 }
 
+namespace
+{
+
+// The normalised value a stored one loads as. Some kinds map a number beyond 0..1 to a plain
+// value beyond their range (a gain stored as 2.0 would play louder than its maximum while
+// reporting the maximum), and NaN or an infinity means nothing at all: those load as the
+// parameter's default, the rest is clamped into 0..1. Every value a chunk was written with
+// is already finite and within 0..1, so it loads unchanged.
+double loadableValue(Parameter* p, float stored)
+{
+    if (!std::isfinite(stored))
+        return p->getNormalizedDefault();
+    return clampParam(double(stored), 0.0, 1.0);
+}
+
+} // namespace
+
 bool PresetBank::loadParameterValues(ByteReader& input)
 {
     int32_t count = input.popLEInt32();
@@ -130,7 +149,10 @@ bool PresetBank::loadParameterValues(ByteReader& input)
         if (input.error())
             return false; // cut in the value list: what came before stays applied
         if (i < numParams)
-            owner_->param(i)->setFromHost(v);
+        {
+            Parameter* p = owner_->param(i);
+            p->setFromHost(loadableValue(p, v));
+        }
     }
     return true;
 }

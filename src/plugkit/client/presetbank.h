@@ -65,7 +65,8 @@ public:
     void loadChunkV2(ByteReader& input, bool* error);
 
 private:
-    // Reads N and the values, applying value i to parameter i; false on a cut.
+    // Reads N and the values, applying value i to parameter i (NaN and infinities as the
+    // parameter's default, others clamped into 0..1); false on a cut.
     bool loadParameterValues(ByteReader& input);
 
     Vec<Preset*> presets_;

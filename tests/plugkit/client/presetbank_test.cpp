@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "chunkbuilder.h"
@@ -169,6 +171,69 @@ TEST(PresetBank, EveryPrefixOfAValidChunkIsHandled)
         {
             TestClient c(512, false, {7, 7, 7});
             EXPECT_EQ(loadExact(c, *chunk, n), n == chunk->size()) << "prefix " << n;
+        }
+    }
+}
+
+// A stored value beyond 0..1 or not finite never reaches a parameter as it is: NaN and the
+// infinities load as the default, the rest is clamped. The kinds whose plain value would
+// follow an unclamped number past the range (gain, log) are the ones that show it.
+TEST(PresetBank, LoadsStoredValuesClampedOrAsTheDefault)
+{
+    struct Ranged : public Client
+    {
+        Ranged() { buildClient(); }
+        PluginInfo buildPluginInfo() override { return {}; }
+        Vec<LegalIO> buildLegalIO() override { return {}; }
+        Vec<Parameter*> buildParameters() override
+        {
+            Vec<Parameter*> p;
+            p.pushBack(mallocNew<GainParameter>(0, "Gain", 24.0, -4.0, 2.0));
+            p.pushBack(mallocNew<LogFloatParameter>(1, "Freq", "hz", 300.0, 8200.0, 2200.0));
+            p.pushBack(mallocNew<IntegerParameter>(2, "Steps", "", 0, 3, 1));
+            p.pushBack(mallocNew<BoolParameter>(3, "On", true));
+            return p;
+        }
+        void reset(double, int, int, int) override {}
+        void processAudio(const float* const*, float* const*, int, TimeInfo) override {}
+    };
+    constexpr float kDefault = -1.0f; // marks "loads as the default"
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float stored;
+        float loads;
+    } cases[] = {
+        {nan, kDefault},  {-nan, kDefault},  {inf, kDefault}, {-inf, kDefault},
+        {2.0f, 1.0f},     {1e30f, 1.0f},     {1.0000001f, 1.0f},
+        {-0.5f, 0.0f},    {-1e30f, 0.0f},    {-0.0f, 0.0f},
+        {0.0f, 0.0f},     {1.0f, 1.0f},      {0.25f, 0.25f},   {1e-40f, 1e-40f},
+    };
+    for (const auto& row : cases)
+    {
+        Ranged loaded, expected;
+        ChunkBuilder chunk;
+        chunk.header(1).i32(0).i32(4);
+        for (int i = 0; i < 4; ++i)
+            chunk.f32(row.stored);
+        ASSERT_TRUE(load(loaded, chunk.i32(0).bytes)) << row.stored;
+        for (int i = 0; i < 4; ++i)
+        {
+            Parameter* p = expected.param(i);
+            p->setFromHost(row.loads == kDefault ? p->getNormalizedDefault() : double(row.loads));
+            EXPECT_EQ(loaded.param(i)->getNormalized(), p->getNormalized())
+                << "stored " << row.stored << ", parameter " << i;
+        }
+        for (int i : {0, 1})
+        {
+            auto* got = static_cast<FloatParameter*>(loaded.param(i));
+            double plain = got->value();
+            EXPECT_EQ(plain, static_cast<FloatParameter*>(expected.param(i))->value())
+                << "stored " << row.stored << ", parameter " << i;
+            EXPECT_FALSE(std::isnan(plain));
+            EXPECT_GE(plain, got->minValue());
+            EXPECT_LE(plain, got->maxValue());
         }
     }
 }
