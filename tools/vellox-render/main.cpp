@@ -5,6 +5,7 @@
 #include <exception>
 #include <iostream>
 
+#include "engine/version.h"
 #include "errors.h"
 #include "options.h"
 #include "render.h"
@@ -18,6 +19,11 @@ int main(int argc, char** argv)
         if (options.help)
         {
             std::cout << usageText();
+            return 0;
+        }
+        if (options.version)
+        {
+            std::cout << "vellox-render " << vellox::kVelloxVersionText << "\n";
             return 0;
         }
         run(options, std::cout);

@@ -19,6 +19,7 @@ struct Options
     bool bypass = false;
     bool quiet = false;             // no report
     bool help = false;
+    bool version = false;           // print the version
     int block = 512;                // frames per host buffer
     int bits = 32;                  // 32: float; 16 or 24: PCM
 };
