@@ -14,6 +14,7 @@ packages=(
   juce-modules-source juce-modules-source-data
   g++-mingw-w64-x86-64-posix wine64 wine
   libx11-dev xvfb xauth
+  zip unzip dpkg-dev help2man lintian
 )
 
 missing=()
