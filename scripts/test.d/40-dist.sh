@@ -174,7 +174,7 @@ grep -q $'\r$' "$work/win/$top/INSTALL.txt" || fail "the Windows INSTALL.txt has
 if grep -a -q -F "$src" "$dll"; then
   fail "the Windows module holds the build path $src"
 fi
-x86_64-w64-mingw32-objdump -p "$dll" | grep -q '^Time/Date[[:space:]]*Thu Jan  1 00:00:00 1970' ||
+TZ=UTC x86_64-w64-mingw32-objdump -p "$dll" | grep -q '^Time/Date[[:space:]]*Thu Jan  1 00:00:00 1970' ||
   fail "the Windows module carries its link time: $(x86_64-w64-mingw32-objdump -p "$dll" | grep '^Time/Date')"
 mkdir -p "$WINEPREFIX"
 "$wineserver" -k >/dev/null 2>&1 || true # one left over by an interrupted run
