@@ -157,7 +157,10 @@ done
 zcat "$work/root/usr/share/doc/vellox/changelog.gz" | head -n 1 | grep -q "^vellox ($version) " ||
   fail "the package's changelog does not start with version $version"
 command -v lintian >/dev/null || fail "lintian is missing (scripts/install-deps.sh installs it)"
-lintian --fail-on error --no-tag-display-limit "$deb" || fail "lintian reports errors in $debfile"
+lintian_status=0
+lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || lintian_status=$?
+grep -v "^running with root privileges" "$work/lintian.log" || true
+[ $lintian_status -eq 0 ] || fail "lintian reports errors in $debfile"
 
 # --- The Windows archive -------------------------------------------------------------------------
 echo "Windows archive"
