@@ -177,8 +177,12 @@ grep -q $'\r$' "$work/win/$top/INSTALL.txt" || fail "the Windows INSTALL.txt has
 if grep -a -q -F "$src" "$dll"; then
   fail "the Windows module holds the build path $src"
 fi
-TZ=UTC x86_64-w64-mingw32-objdump -p "$dll" | grep -q '^Time/Date[[:space:]]*Thu Jan  1 00:00:00 1970' ||
-  fail "the Windows module carries its link time: $(x86_64-w64-mingw32-objdump -p "$dll" | grep '^Time/Date')"
+# The DLL's header time: none from the link, the release's time stamp from stripping.
+pe_time() { TZ=UTC x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^Time\/Date[[:space:]]*//p'; }
+[ "$(pe_time build/windows/Vellox.vst3/Contents/x86_64-win/Vellox.vst3)" = "Thu Jan  1 00:00:00 1970" ] ||
+  fail "the built Windows module carries its link time: $(pe_time build/windows/Vellox.vst3/Contents/x86_64-win/Vellox.vst3)"
+[ "$(pe_time "$dll")" = "$(TZ=UTC LC_ALL=C date -d "@$epoch" '+%a %b %e %H:%M:%S %Y')" ] ||
+  fail "the archive's Windows module is dated $(pe_time "$dll"), not with the release's time stamp"
 mkdir -p "$WINEPREFIX"
 "$wineserver" -k >/dev/null 2>&1 || true # one left over by an interrupted run
 wine_started=1
