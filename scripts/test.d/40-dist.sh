@@ -178,7 +178,7 @@ if grep -a -q -F "$src" "$dll"; then
   fail "the Windows module holds the build path $src"
 fi
 # The DLL's header time: none from the link, the release's time stamp from stripping.
-pe_time() { TZ=UTC x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^Time\/Date[[:space:]]*//p'; }
+pe_time() { TZ=UTC x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^Time\/Date\t\+//p'; }
 [ "$(pe_time build/windows/Vellox.vst3/Contents/x86_64-win/Vellox.vst3)" = "Thu Jan  1 00:00:00 1970" ] ||
   fail "the built Windows module carries its link time: $(pe_time build/windows/Vellox.vst3/Contents/x86_64-win/Vellox.vst3)"
 [ "$(pe_time "$dll")" = "$(TZ=UTC LC_ALL=C date -d "@$epoch" '+%a %b %e %H:%M:%S %Y')" ] ||
