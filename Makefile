@@ -1,5 +1,5 @@
 # Entry points of the project; see README.md.
-.PHONY: all demo test bench install assets screenshots windows clean
+.PHONY: all demo test bench install dist assets screenshots windows clean
 
 # Build everything (plug-in bundle, tools, tests, benchmarks) in build/release.
 all:
@@ -27,6 +27,12 @@ install:
 	cmake --build build/release -j$$(nproc) --target Vellox
 	cmake --install build/release
 
+# The release files of the version in CMakeLists.txt, into dist/: the Linux archive, the
+# Windows archive, the Debian package and SHA256SUMS. Refuses a version that CHANGELOG.md does
+# not describe. Two runs from the same commit write the same bytes.
+dist:
+	scripts/dist.sh
+
 # The Windows bundle, cross-built with MinGW-w64: build/windows/Vellox.vst3, whose DLL is
 # Contents/x86_64-win/Vellox.vst3. `make test` also runs its tests under Wine.
 windows:
@@ -53,4 +59,4 @@ screenshots:
 	scripts/screenshots.sh build/release docs
 
 clean:
-	rm -rf build out
+	rm -rf build out dist

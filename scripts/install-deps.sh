@@ -15,6 +15,7 @@ packages=(
   g++-mingw-w64-x86-64-posix wine64 wine
   libx11-dev xvfb xauth
   ardour
+  zip unzip dpkg-dev help2man lintian
 )
 
 missing=()

@@ -10,6 +10,7 @@
 #include "engine/distortion.h"
 #include "engine/editorfactory.h"
 #include "engine/factorypresets.h"
+#include "engine/version.h"
 #include "plugkit/client/preset.h"
 #include "plugkit/core/memory.h"
 
@@ -53,7 +54,7 @@ PluginInfo VelloxClient::buildPluginInfo()
     info.pluginName = "Vellox-Vizu";
     info.pluginHomepage = "https://plenwick.com";
     std::memcpy(info.pluginUniqueID, "VLXD", 5);
-    info.publicVersion = PluginVersion{1, 2, 0};
+    info.publicVersion = kVelloxVersion;
     info.hasGUI = true;
     info.isSynth = false;
     info.receivesMIDI = false;

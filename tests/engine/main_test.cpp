@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -13,6 +14,7 @@
 #include "plugkit/client/integerparameter.h"
 #include "plugkit/client/preset.h"
 #include "plugkit/client/presetbank.h"
+#include "engine/version.h"
 
 using namespace plugkit;
 using namespace vellox;
@@ -105,9 +107,14 @@ TEST(VelloxClient, PluginInformation)
     EXPECT_STREQ(info.pluginName, "Vellox-Vizu");
     EXPECT_STREQ(info.pluginHomepage, "https://plenwick.com");
     EXPECT_STREQ(info.pluginUniqueID, "VLXD");
-    EXPECT_EQ(info.publicVersion.major, 1);
-    EXPECT_EQ(info.publicVersion.minor, 2);
-    EXPECT_EQ(info.publicVersion.patch, 0);
+    // The project's version, whatever it is now.
+    EXPECT_EQ(info.publicVersion.major, kVelloxVersion.major);
+    EXPECT_EQ(info.publicVersion.minor, kVelloxVersion.minor);
+    EXPECT_EQ(info.publicVersion.patch, kVelloxVersion.patch);
+    char text[64];
+    std::snprintf(text, sizeof(text), "%d.%d.%d", int(info.publicVersion.major),
+                  int(info.publicVersion.minor), int(info.publicVersion.patch));
+    EXPECT_STREQ(text, kVelloxVersionText);
     EXPECT_TRUE(info.hasGUI);
     EXPECT_FALSE(info.isSynth);
     EXPECT_FALSE(info.receivesMIDI);
@@ -261,7 +268,9 @@ TEST(VelloxStateChunk, DefaultChunkIs120Bytes)
     EXPECT_EQ(std::memcmp(chunk.data(), magic, 4), 0);
     EXPECT_EQ(readLE(chunk, 4), 1);
     EXPECT_EQ(readLE(chunk, 8), 0);
-    EXPECT_EQ(readLE(chunk, 12), 0x00010200);
+    // The plug-in version, packed: 0x00010200 for 1.2.0.
+    EXPECT_EQ(readLE(chunk, 12),
+              (kVelloxVersion.major << 16) | (kVelloxVersion.minor << 8) | kVelloxVersion.patch);
     EXPECT_EQ(readLE(chunk, 16), 0);
     EXPECT_EQ(readLE(chunk, 20), 23);
     for (int i = 0; i < 23; ++i)

@@ -103,7 +103,7 @@ TEST(VelloxInHost, ScannedDescription)
     const juce::PluginDescription& d = *found[0];
     EXPECT_EQ(juce::String("Vellox-Vizu"), d.name);
     EXPECT_EQ(juce::String("Plenwick"), d.manufacturerName);
-    EXPECT_EQ(juce::String("1.2.0"), d.version);
+    EXPECT_EQ(juce::String(VELLOX_VERSION_TEXT), d.version);
     EXPECT_EQ(juce::String("Fx|Dynamics"), d.category);
     EXPECT_EQ(juce::String("VST3"), d.pluginFormatName);
     EXPECT_FALSE(d.isInstrument);

@@ -77,6 +77,12 @@ TEST(Options, ReadingAndReplacingOneStateFileIsAllowed)
 
 TEST(Options, HelpNeedsNothingElse) { EXPECT_TRUE(parse({"--help"}).help); }
 
+TEST(Options, VersionNeedsNothingElseAndTakesNoValue)
+{
+    EXPECT_TRUE(parse({"--version"}).version);
+    EXPECT_THROW(parse({"--version=2"}), UsageError);
+}
+
 TEST(Options, RefusedCommandLines)
 {
     struct Case

@@ -51,6 +51,7 @@ TEST(ShotOptions, ScalesPresetSettingsMetersAndEvents)
     EXPECT_EQ(o.events[1].kind, ShotEvent::release);
 
     EXPECT_TRUE(parse({"--help"}).help);
+    EXPECT_TRUE(parse({"--version"}).version);
 }
 
 TEST(ShotOptions, AnythingElseIsAOneLineUsageError)

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/version.h"
 #include "errors.h"
 #include "options.h"
 #include "render.h"
@@ -35,6 +36,11 @@ int main(int argc, char** argv)
         if (options.help)
         {
             std::cout << usageText();
+            return 0;
+        }
+        if (options.version)
+        {
+            std::cout << "vellox-render " << vellox::kVelloxVersionText << "\n";
             return 0;
         }
         // When the sound or the state goes to standard output, the texts go to standard error.

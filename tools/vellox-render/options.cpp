@@ -139,11 +139,13 @@ Options parseOptions(int argc, const char* const* argv)
             flag(), o.quiet = true;
         else if (name == "-h" || name == "--help")
             flag(), o.help = true;
+        else if (name == "--version")
+            flag(), o.version = true;
         else
             throw UsageError("unknown option " + name);
     }
 
-    if (o.help)
+    if (o.help || o.version)
         return o;
     if (positional.size() > 1)
         throw UsageError("more than one input file given (\"" + positional[0] + "\", \"" +
@@ -188,6 +190,7 @@ Options:
                         one built with it, ~/.vst3, /usr/local/lib/vst3, /usr/lib/vst3
   -q, --quiet           no report (warnings still go to standard error)
   -h, --help            this text
+  --version             print the version of vellox-render and the plug-in it was built with
 
 Examples:
   vellox-render -o demo.wav --preset FATDRUM

@@ -20,6 +20,7 @@ struct Options
     bool noBypass = false;          // --no-bypass: switched off (the last of the two counts)
     bool quiet = false;             // no report
     bool help = false;
+    bool version = false;           // print the version
     int block = 512;                // frames per host buffer
     int bits = 0;                   // 32: float; 16 or 24: PCM; 0: the format's own default
 };

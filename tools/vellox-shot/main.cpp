@@ -5,6 +5,7 @@
 #include <exception>
 #include <iostream>
 
+#include "engine/version.h"
 #include "errors.h"
 #include "shot.h"
 #include "shotoptions.h"
@@ -18,6 +19,11 @@ int main(int argc, char** argv)
         if (options.help)
         {
             std::cout << shot::shotUsageText();
+            return 0;
+        }
+        if (options.version)
+        {
+            std::cout << "vellox-shot " << kVelloxVersionText << "\n";
             return 0;
         }
         shot::runShot(options, std::cout);

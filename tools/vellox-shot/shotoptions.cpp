@@ -106,10 +106,12 @@ ShotOptions parseShotOptions(int argc, const char* const* argv)
             o.events.push_back(parseShotEvent(value()));
         else if (name == "-h" || name == "--help")
             flag(), o.help = true;
+        else if (name == "--version")
+            flag(), o.version = true;
         else
             throw UsageError("unknown option " + name);
     }
-    if (o.help)
+    if (o.help || o.version)
         return o;
     if (o.out.empty())
         throw UsageError(o.allScales ? "no folder given (--out DIR)" : "no picture file given (--out FILE.png)");
@@ -139,6 +141,7 @@ Options:
   --meter-out DB        the same for the output meter
   --event "EVENT"       an input event, drawn after; may be repeated, run in order
   -h, --help            this text
+  --version             print the version of vellox-shot and the editor it draws
 
 Events (positions in pixels of the editor at scale 1, 0 to 1199 across and 0 to 631
 down, mapped to the chosen scale):

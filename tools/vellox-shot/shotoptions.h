@@ -20,6 +20,7 @@ struct ShotOptions
     std::optional<double> meterIn, meterOut; // peak level in dBFS of one block
     std::vector<ShotEvent> events; // in order
     bool help = false;
+    bool version = false;          // print the version
 };
 
 // Parses argv[1..argc-1]. Throws render::UsageError with a one-line message for anything it

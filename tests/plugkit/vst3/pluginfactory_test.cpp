@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/main.h"
+#include "engine/version.h"
 #include "plugkit/vst3/abi/icomponent.h"
 #include "plugkit/vst3/classinfo.h"
 #include "plugkit/vst3/pluginentry.h"
@@ -58,7 +59,7 @@ TEST_F(VelloxFactory, DescribesOneAudioEffectClass)
     EXPECT_EQ(2u, info.classFlags);
     EXPECT_STREQ("Fx|Dynamics", info.subCategories);
     EXPECT_STREQ("Plenwick", info.vendor);
-    EXPECT_STREQ("1.2.0", info.version);
+    EXPECT_STREQ(vellox::kVelloxVersionText, info.version); // "1.2.0" for 1.2.0
     EXPECT_STREQ("VST 3.6.11", info.sdkVersion);
 
     // The short record is the first 116 bytes of the long one.
@@ -71,7 +72,7 @@ TEST_F(VelloxFactory, DescribesOneAudioEffectClass)
     EXPECT_EQ(0, std::memcmp(expectedID, wide.cid, 16));
     EXPECT_EQ(u"Vellox-Vizu", std::u16string(wide.name));
     EXPECT_EQ(u"Plenwick", std::u16string(wide.vendor));
-    EXPECT_EQ(u"1.2.0", std::u16string(wide.version));
+    EXPECT_EQ(widened(vellox::kVelloxVersionText), std::u16string(wide.version));
     EXPECT_EQ(widened("VST 3.6.11"), std::u16string(wide.sdkVersion));
     EXPECT_STREQ("Fx|Dynamics", wide.subCategories);
     EXPECT_STREQ("Audio Module Class", wide.category);
