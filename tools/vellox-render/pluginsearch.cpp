@@ -19,11 +19,21 @@ namespace
 
 constexpr const char* kBundleName = "Vellox.vst3";
 
-std::string buildTreePlugin()
+// The bundle of the build tree this program was built in, found from where the program is
+// (no build path is compiled in: a packaged program carries none); empty when the program
+// is not in a build tree.
+std::string buildTreePlugin(const std::string& programDir)
 {
-#ifdef VELLOX_RENDER_DEFAULT_PLUGIN
-    return VELLOX_RENDER_DEFAULT_PLUGIN;
+#ifdef VELLOX_RENDER_BUILD_ROOT
+    if (programDir.empty())
+        return "";
+    const std::string root = programDir + "/" + VELLOX_RENDER_BUILD_ROOT;
+    struct stat st;
+    if (stat((root + "/CMakeCache.txt").c_str(), &st) != 0)
+        return "";
+    return root + "/" + kBundleName;
 #else
+    (void)programDir;
     return "";
 #endif
 }
@@ -61,7 +71,8 @@ std::vector<PluginPlace> pluginPlaces(const std::string& option, const std::stri
 
 std::vector<PluginPlace> pluginPlaces(const std::string& option)
 {
-    return pluginPlaces(option, environment("VELLOX_PLUGIN"), programDirectory(), buildTreePlugin(),
+    const std::string programDir = programDirectory();
+    return pluginPlaces(option, environment("VELLOX_PLUGIN"), programDir, buildTreePlugin(programDir),
                         environment("HOME"));
 }
 
