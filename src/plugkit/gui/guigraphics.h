@@ -74,6 +74,8 @@ public:
     void closeUI() override;
     void getGUISize(int* width, int* height) override;
     void getDesiredGUISize(int* width, int* height) override;
+    void getDefaultGUISize(int* width, int* height) override;
+    bool setClosedGUISize(int width, int height) override;
     bool isResizeable() override;
     bool isAspectRatioPreserved() override;
     AspectRatio getPreservedAspectRatio() override;
@@ -175,6 +177,8 @@ private:
     SizeConstraints sizeConstraints_;
     int32_t windowWidth_, windowHeight_;
     int32_t desiredWidth_, desiredHeight_;
+    // The size the next window opens at (setClosedGUISize), or 0 x 0.
+    int32_t closedWidth_ = 0, closedHeight_ = 0;
     int32_t currentUserWidth_, currentUserHeight_;
     Box userArea_{};
     bool forceResize_ = true;
