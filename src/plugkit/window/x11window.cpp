@@ -408,6 +408,7 @@ void X11Window::drawFrame()
 {
     driver_.draw(format_);
     frameDrawn_ = true;
+    ++framesDrawn_;
 }
 
 void X11Window::present(Box area)

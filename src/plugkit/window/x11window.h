@@ -90,6 +90,8 @@ public:
     // The window was destroyed by someone else (its parent went): nothing is sent to it.
     bool windowGone() const { return gone_; }
     WindowPixelFormat pixelFormat() const { return format_; }
+    // Frames drawn so far (ticks that found dirty areas, and first Exposes).
+    uint64_t framesDrawn() const { return framesDrawn_; }
     // What the embedder told the window through _XEMBED messages.
     const XEmbedState& embedState() const { return embed_; }
 
@@ -150,6 +152,7 @@ private:
     bool isTerminated_ = false;
     // The buffer holds a frame drawn since the last resize.
     bool frameDrawn_ = false;
+    uint64_t framesDrawn_ = 0;
     // Expose areas gathered until the last of a series (count 0).
     Box exposed_;
     // The serial of the last resize request: ConfigureNotify events from before it are stale.
