@@ -531,7 +531,8 @@ void GUIGraphics::doDraw(WindowPixelFormat pixelFormat)
     regenerateMipmaps();
     compositeGUI(compositedBuffer_.toRef());
 
-    copyCompositedIntoRaw();
+    if (lightingLayerShown_)
+        copyCompositedIntoRaw();
     redrawElementsRaw();
     reorderComponents(pixelFormat);
 

@@ -112,6 +112,12 @@ public:
 
     // ---- Non-virtual ----
 
+    // An editor whose raw layer covers every pixel it redraws (an opaque background drawn
+    // first) shows nothing of the lighting layer. Told so, the frame no longer copies the
+    // composited picture into the raw layer, so neither that picture nor the maps are ever
+    // read or written (nor made resident). On by default.
+    void setLightingLayerShown(bool shown) { lightingLayerShown_ = shown; }
+    bool lightingLayerShown() const { return lightingLayerShown_; }
     // Asks for a new window size (the resize grip does): through the host first; for VST3 a
     // refusal (or no host frame) resizes nothing and gives false.
     bool requestUIResize(int32_t width, int32_t height);
@@ -192,6 +198,7 @@ private:
     Vec<UIElement*> pbrElements_;
     Vec<UIElement*> sortScratch_;
     int32_t updateMargin_ = 20;
+    bool lightingLayerShown_ = true;
     OwnedImage<RGBA> compositedBuffer_;
     OwnedImage<RGBA> rawBuffer_;
     RGBA* windowBuffer_ = nullptr;
