@@ -81,7 +81,14 @@ bool BargraphFeed::animate(double dt)
     {
         quietSeconds_ += dt;
         if (quietSeconds_ >= kDarkAfterSeconds && !dark_.exchange(true, std::memory_order_relaxed))
-            repaint = true;
+            return true;
+    }
+    if (dark_.load(std::memory_order_relaxed))
+    {
+        // Dark: what is left in the FIFO is from before the meter went dark. It is dropped
+        // at once (instead of one item a tick for seconds) and repaints nothing.
+        fifo_.discardAll();
+        return false;
     }
     return repaint;
 }

@@ -54,7 +54,8 @@ public:
 
     // [editor thread] Empties the FIFO as far as real time allows and runs the dark timer
     // (dt: seconds since the previous call). True when the meter must repaint: values
-    // arrived, or the meter went dark or lit again.
+    // arrived while lit, or the meter went dark or lit again. Once dark, the FIFO is emptied
+    // and nothing repaints until a block comes: an idle editor draws nothing.
     bool animate(double dt);
 
     float minDb() const { return minDb_; }

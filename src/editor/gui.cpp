@@ -14,7 +14,6 @@
 #include "plugkit/core/memory.h"
 #include "plugkit/flatwidgets/flatknob.h"
 #include "plugkit/flatwidgets/flatswitch.h"
-#include "plugkit/flatwidgets/picturedecoder.h"
 #include "plugkit/flatwidgets/windowresizer.h"
 #include "plugkit/gui/sizeconstraints.h"
 
@@ -64,6 +63,8 @@ VelloxGUI::VelloxGUI(VelloxClient& client)
 {
     // The widgets draw exactly their own areas: no margin around dirty areas.
     setUpdateMargin(0);
+    // The background is opaque and drawn first: the lighting layer never shows.
+    setLightingLayerShown(false);
     const EmbeddedAsset& fontFile = embedded(kFontAssetName);
     editorFont_ = mallocNew<Font>(fontFile.data, fontFile.size);
     decodePictures();
@@ -77,21 +78,40 @@ VelloxGUI::~VelloxGUI()
     closeUI();
     destroyChildren();
     destroyFree(editorFont_);
+    pictures_.release();
 }
 
 void VelloxGUI::decodePictures()
 {
+    PictureFile files[kPictureCount];
+    int32_t count = 0;
     for (const PictureInfo& info : kPictures)
     {
+        pictureIndex_[size_t(info.id)] = -1;
         if (info.id == PictureId::none || info.id == PictureId::background)
             continue;
         const EmbeddedAsset& file = embedded(info.name);
-        OwnedImage<RGBA>& picture = pictures_[size_t(info.id)];
-        if (!decodePicture(file.data, file.size, picture) || picture.width() != info.frameWidth ||
-            picture.height() != info.height())
-            fatalError("gui.cpp: an embedded picture of the editor does not decode to its size");
-        ++picturesDecoded_;
+        pictureIndex_[size_t(info.id)] = int8_t(count);
+        files[count++] = PictureFile{file.data, file.size};
     }
+    if (!pictures_.hold(files, count, threadPool()))
+        fatalError("gui.cpp: an embedded picture of the editor does not decode");
+    for (const PictureInfo& info : kPictures)
+    {
+        const int8_t index = pictureIndex_[size_t(info.id)];
+        if (index >= 0 && (pictures_.picture(index).width() != info.frameWidth ||
+                           pictures_.picture(index).height() != info.height()))
+            fatalError("gui.cpp: an embedded picture of the editor does not decode to its size");
+    }
+}
+
+const OwnedImage<RGBA>& VelloxGUI::picture(PictureId id) const
+{
+    static const OwnedImage<RGBA> none;
+    if (id == PictureId::background)
+        return backgroundImage();
+    const int8_t index = pictureIndex_[size_t(id)];
+    return index >= 0 ? pictures_.picture(index) : none;
 }
 
 void VelloxGUI::createElement(const LayoutElement& e)
@@ -105,7 +125,7 @@ void VelloxGUI::createElement(const LayoutElement& e)
         Parameter* p = ownerClient_.param(e.parameter);
         if (parameterCast<FloatParameter>(p) == nullptr && parameterCast<IntegerParameter>(p) == nullptr)
             fatalError("gui.cpp: a knob's parameter is neither a float nor an integer");
-        made = mallocNew<UIFilmstripKnob>(ctx, p, &pictures_[size_t(e.picture)], kFilmstripFrames,
+        made = mallocNew<UIFilmstripKnob>(ctx, p, &picture(e.picture), kFilmstripFrames,
                                           kKnobSensitivity);
         addChild(made);
         break;
@@ -122,8 +142,8 @@ void VelloxGUI::createElement(const LayoutElement& e)
     }
     case ElementKind::imageSwitch:
         made = mallocNew<UIImageSwitch>(ctx, boundParameter<BoolParameter>(ownerClient_, e),
-                                        &pictures_[size_t(e.picture)],
-                                        &pictures_[size_t(e.offPicture)]);
+                                        &picture(e.picture),
+                                        &picture(e.offPicture));
         addChild(made);
         break;
     case ElementKind::fixedHorizontalMenu:

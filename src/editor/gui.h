@@ -4,8 +4,10 @@
 // texture, filter mode), two LED meters and the resize grip, laid out from the layout table
 // (layout.h) on a 1200 x 632 grid and shown at six scales, 0.65 to 1.5.
 //
-// Everything is built once, when the client first asks for its editor: the pictures and the
-// font are decoded then, and opening or closing the window later rebuilds nothing. reflow
+// Everything is built once, when the client first asks for its editor, and opening or closing
+// the window later rebuilds nothing. The decoded pictures are the process's (SharedPictures):
+// the first editor decodes them, in parallel on its worker pool, every later one shares them,
+// and the last one to go frees them. reflow
 // places the elements at the editor's size; the meter feeds pass the engine's values to the
 // two meters.
 //
@@ -18,6 +20,7 @@
 #include "engine/meterfeed.h"
 #include "plugkit/core/vec.h"
 #include "plugkit/flatwidgets/flatbackgroundgui.h"
+#include "plugkit/flatwidgets/sharedpictures.h"
 #include "plugkit/graphics/color.h"
 #include "plugkit/graphics/font.h"
 #include "plugkit/graphics/ownedimage.h"
@@ -50,9 +53,11 @@ public:
     void reflow() override;
 
     // The lighting layer never shows in this editor: the opaque background is drawn first in
-    // every area the raw layer redraws, over the composited lighting. So its maps get no mip
-    // levels and nothing is composited (the lighting elements, the meters, still draw their
-    // maps).
+    // every area the raw layer redraws (setLightingLayerShown(false): no composited picture
+    // is copied under it). So nothing is drawn on its maps (the meters' test pattern would
+    // only cost time and, row by row down the two meters, megabytes of map pages), they get
+    // no mip levels and nothing is composited.
+    void redrawElementsPBR() override {}
     void regenerateMipmaps() override {}
     void compositeGUI(plugkit::ImageRef<plugkit::RGBA>) override {}
 
@@ -73,12 +78,14 @@ public:
     plugkit::Font* editorFont() const { return editorFont_; }
     // The scale of the last reflow (editor width / 1200).
     float scale() const { return scale_; }
-    // Embedded pictures decoded since the editor was made (all of them at construction).
-    int32_t picturesDecoded() const { return picturesDecoded_; }
-    const plugkit::OwnedImage<plugkit::RGBA>& picture(PictureId id) const
-    {
-        return pictures_[size_t(id)];
-    }
+    // Embedded pictures the editor holds decoded, all of them from construction (the
+    // background is the base's).
+    int32_t picturesDecoded() const { return pictures_.count(); }
+    // Of them, how many this editor decoded itself; the others it found decoded by another
+    // editor of the process.
+    int32_t picturesDecodedHere() const { return pictures_.decodedByLastHold(); }
+    // The decoded picture (shared, read only); the background's is the base's. Empty for none.
+    const plugkit::OwnedImage<plugkit::RGBA>& picture(PictureId id) const;
 
 private:
     void decodePictures();
@@ -87,10 +94,11 @@ private:
     VelloxClient& ownerClient_;
     plugkit::Font* editorFont_ = nullptr;
     // One decoded copy of each picture of the layout, shared by the widgets that show it
-    // (a widget only reads its source and resamples it into a copy of its own). The
-    // background is the base's.
-    plugkit::OwnedImage<plugkit::RGBA> pictures_[kPictureCount];
-    int32_t picturesDecoded_ = 0;
+    // (a widget only reads its source and resamples it into a copy of its own) and by the
+    // process's other editors. The background is the base's.
+    plugkit::SharedPictures pictures_;
+    // Where each picture lies in pictures_ (-1: none, or the background).
+    int8_t pictureIndex_[kPictureCount] = {};
     // The menus' item texts: the entries of their enumerations.
     plugkit::Vec<const char*> menuItems_[kElementCount];
     plugkit::UIElement* elements_[kElementCount] = {};

@@ -98,3 +98,27 @@ TEST(BargraphFeed, GoesDarkAfterAQuietSpell)
     }
     EXPECT_FALSE(feed.isDark());
 }
+
+// Audio that filled the FIFO, then stopped: at 60 ticks a second the meter repaints while
+// lit, goes dark within 0.3 s and a tick, and from then on repaints nothing (the FIFO's stale
+// items are not drained one a tick for seconds).
+TEST(BargraphFeed, StopsRepaintingOnceDarkWhateverTheFifoHeld)
+{
+    BargraphFeed feed(-119.0f, 6.0f);
+    std::vector<float> block(8192, 0.5f);
+    for (int k = 0; k < 8; ++k) // far more than the FIFO holds
+        feed.sendLinearValueToUI(block.data(), 8192, 48000.0f);
+    const double tick = 1.0 / 60;
+    double seconds = 0.0;
+    int repaints = 0;
+    while (!feed.isDark() && seconds < 1.0)
+    {
+        repaints += feed.animate(tick) ? 1 : 0;
+        seconds += tick;
+    }
+    EXPECT_TRUE(feed.isDark());
+    EXPECT_LE(seconds, BargraphFeed::kDarkAfterSeconds + 2 * tick);
+    EXPECT_GT(repaints, 1);
+    for (int k = 0; k < 120; ++k)
+        EXPECT_FALSE(feed.animate(tick)) << "tick " << k << " after going dark";
+}

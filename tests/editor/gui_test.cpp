@@ -18,6 +18,7 @@
 #include "plugkit/client/floatparameter.h"
 #include "plugkit/flatwidgets/flatknob.h"
 #include "plugkit/flatwidgets/flatswitch.h"
+#include "plugkit/flatwidgets/sharedpictures.h"
 #include "plugkit/flatwidgets/windowresizer.h"
 #include "plugkit/graphics/filltext.h"
 #include "plugkit/graphics/ownedimage.h"
@@ -169,6 +170,35 @@ TEST(VelloxGUI, TheGripResizesToTheNearestScale)
     e.frame();
     EXPECT_EQ(e.gui->userSize(), (Vector{1500, 790}));
     EXPECT_EQ(e.gui->grip()->position(), box(1470, 760, 1500, 790));
+}
+
+// Every editor of the process shows the same decoded pictures: the first decodes them, a
+// second instance's editor decodes nothing and shows what a lone editor shows, and the
+// pictures go with the last editor, whichever closes first.
+TEST(VelloxGUI, EditorsOfTheProcessShareTheirPictures)
+{
+    ASSERT_EQ(SharedPictures::heldInProcess(), 0);
+    auto* first = new OpenEditor;
+    EXPECT_EQ(first->gui->picturesDecodedHere(), 8);
+    {
+        OpenEditor second;
+        EXPECT_EQ(second.gui->picturesDecodedHere(), 0);
+        EXPECT_EQ(second.gui->picturesDecoded(), 8);
+        for (const vellox::PictureInfo& info : vellox::kPictures)
+            EXPECT_EQ(&second.gui->picture(info.id), &first->gui->picture(info.id)) << info.name;
+        EXPECT_EQ(SharedPictures::heldInProcess(), 9); // the background too
+
+        delete first; // the first instance goes while the second's editor is open
+        second.gui->setDirtyWhole(layerAll);
+        second.frame();
+        OpenEditor third; // decodes nothing either, and shows the same
+        EXPECT_EQ(third.gui->picturesDecodedHere(), 0);
+        third.frame();
+        for (int32_t y = 0; y < 632; y += 3)
+            for (int32_t x = 0; x < 1200; x += 3)
+                ASSERT_EQ(second.shown(x, y), third.shown(x, y)) << x << ", " << y;
+    }
+    EXPECT_EQ(SharedPictures::heldInProcess(), 0);
 }
 
 TEST(VelloxGUI, OpeningAgainDecodesAndRebuildsNothing)

@@ -117,6 +117,8 @@ public:
     void closeUI() override {}
     void getGUISize(int*, int*) override {}
     void getDesiredGUISize(int*, int*) override {}
+    void getDefaultGUISize(int* w, int* h) override { *w = 1200, *h = 632; }
+    bool setClosedGUISize(int, int) override { return false; }
     bool isResizeable() override { return false; }
     bool isResizeableHorizontally() override { return false; }
     bool isResizeableVertically() override { return false; }

@@ -34,6 +34,8 @@ const IIDCase kInterfaces[] = {
     {"IMidiMapping", ours::IMidiMapping::iid, sv::IMidiMapping_iid},
     {"IPlugView", ours::IPlugView::iid, sb::IPlugView_iid},
     {"IPlugFrame", ours::IPlugFrame::iid, sb::IPlugFrame_iid},
+    {"IPlugViewContentScaleSupport", ours::IPlugViewContentScaleSupport::iid,
+     sb::IPlugViewContentScaleSupport_iid},
     {"IHostApplication", ours::IHostApplication::iid, sv::IHostApplication_iid},
     {"IEventList", ours::IEventList::iid, sv::IEventList_iid},
 #if SMTG_OS_LINUX

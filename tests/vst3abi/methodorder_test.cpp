@@ -134,6 +134,12 @@ struct OurView : ours::IPlugView
     ours::tresult checkSizeConstraint(ours::ViewRect*) override HIT(14)
 };
 
+struct OurContentScale : ours::IPlugViewContentScaleSupport
+{
+    UNKNOWN_SLOTS
+    ours::tresult setContentScaleFactor(ScaleFactor) override HIT(3)
+};
+
 #if SMTG_OS_LINUX
 struct OurTimerHandler : ours::ITimerHandler
 {
@@ -391,6 +397,14 @@ TEST(VST3MethodOrder, MidiMapping)
     sv::ParamID id = 0;
     through<sv::IMidiMapping>(m)->getMidiControllerAssignment(0, 0, 0, id);
     EXPECT_EQ(3, m.hit);
+}
+
+TEST(VST3MethodOrder, PlugViewContentScaleSupport)
+{
+    OurContentScale c;
+    expectUnknownSlots<sb::IPlugViewContentScaleSupport>(c);
+    through<sb::IPlugViewContentScaleSupport>(c)->setContentScaleFactor(2.0f);
+    EXPECT_EQ(3, c.hit);
 }
 
 TEST(VST3MethodOrder, PlugView)

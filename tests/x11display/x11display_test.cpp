@@ -468,6 +468,180 @@ TEST_F(X11Display, PointerMovesReachTheEditor)
     EXPECT_EQ(host.client()->editor(), ctx->mouseOver());
 }
 
+// ---- An XEmbed embedder ----
+
+// An embedder of the common kind, on its own connection and thread: it makes the parent with
+// SubstructureNotifyMask, and when it sees the child created it reads the child's _XEMBED_INFO
+// at once, refusing a missing property or one whose flags ask it to take the child as mapped;
+// then it sends EMBEDDED_NOTIFY, WINDOW_ACTIVATE and FOCUS_IN and maps the child.
+class Embedder
+{
+public:
+    explicit Embedder(int width, int height)
+    {
+        display_ = XOpenDisplay(nullptr);
+        if (display_ == nullptr) return;
+        const int screen = DefaultScreen(display_);
+        XSetWindowAttributes a{};
+        a.event_mask = SubstructureNotifyMask;
+        a.background_pixel = BlackPixel(display_, screen);
+        parent_ = XCreateWindow(display_, RootWindow(display_, screen), 0, 0, unsigned(width),
+                                unsigned(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                CWEventMask | CWBackPixel, &a);
+        XMapWindow(display_, parent_);
+        xembed_ = XInternAtom(display_, "_XEMBED", False);
+        xembedInfo_ = XInternAtom(display_, "_XEMBED_INFO", False);
+        XSync(display_, False);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~Embedder()
+    {
+        if (thread_.joinable()) thread_.join();
+        if (display_ == nullptr) return;
+        XDestroyWindow(display_, parent_);
+        XCloseDisplay(display_);
+    }
+
+    Window parent() const { return parent_; }
+    // Waits for the embedder to finish its handshake (or give up).
+    void join()
+    {
+        if (thread_.joinable()) thread_.join();
+    }
+
+    std::string failure; // empty when the handshake went through
+    Window child = 0;
+
+private:
+    void run()
+    {
+        // Bounded: 50 waits of 100 ms for the child's CreateNotify.
+        const int fd = ConnectionNumber(display_);
+        for (int k = 0; k < 50 && child == 0; ++k)
+        {
+            if (XPending(display_) == 0)
+            {
+                pollfd p{fd, POLLIN, 0};
+                poll(&p, 1, 100);
+                continue;
+            }
+            XEvent e{};
+            XNextEvent(display_, &e);
+            if (e.type == CreateNotify && e.xcreatewindow.parent == parent_)
+                child = e.xcreatewindow.window;
+        }
+        if (child == 0)
+        {
+            failure = "no child window created";
+            return;
+        }
+        // At once, as the window is seen created.
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const int status = XGetWindowProperty(display_, child, xembedInfo_, 0, 2, False,
+                                              AnyPropertyType, &type, &format, &count, &after,
+                                              &data);
+        if (status != Success || type == None || format != 32 || count < 2 || data == nullptr)
+            failure = "XGetWindowProperty for _XEMBED_INFO failed";
+        else if ((reinterpret_cast<long*>(data)[1] & 1) != 0)
+            failure = "_XEMBED_INFO says mapped";
+        if (data != nullptr) XFree(data);
+        if (!failure.empty()) return;
+        send(0 /* EMBEDDED_NOTIFY */, 0, long(parent_), 0);
+        send(1 /* WINDOW_ACTIVATE */, 0, 0, 0);
+        send(4 /* FOCUS_IN */, 1 /* FOCUS_CURRENT */, 0, 0);
+        XMapWindow(display_, child);
+        XSync(display_, False);
+    }
+    void send(long message, long detail, long data1, long data2)
+    {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = child;
+        e.xclient.message_type = xembed_;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = CurrentTime;
+        e.xclient.data.l[1] = message;
+        e.xclient.data.l[2] = detail;
+        e.xclient.data.l[3] = data1;
+        e.xclient.data.l[4] = data2;
+        XSendEvent(display_, child, False, NoEventMask, &e);
+    }
+
+    Display* display_ = nullptr;
+    Window parent_ = 0;
+    Atom xembed_ = None;
+    Atom xembedInfo_ = None;
+    std::thread thread_;
+};
+
+TEST_F(X11Display, AnXEmbedEmbedderShowsTheEditorAndItsKnobTakesADrag)
+{
+    Window focusBefore = 0;
+    int revertBefore = 0;
+    XGetInputFocus(display, &focusBefore, &revertBefore);
+    Embedder embedder(1900, 1000);
+    ASSERT_NE(Window(0), embedder.parent());
+    view = host.i.vst->createView("editor");
+    ASSERT_NE(nullptr, view);
+    view->setFrame(&frame);
+    ASSERT_EQ(v::kResultOk,
+              view->attached(reinterpret_cast<void*>(embedder.parent()), "X11EmbedWindowID"));
+    embedder.join();
+    ASSERT_EQ("", embedder.failure);
+    pk::X11Window* w = host.client()->window();
+    ASSERT_NE(nullptr, w);
+    EXPECT_EQ(w->window(), embedder.child);
+    turns(3);
+
+    const pk::XEmbedState& state = w->embedState();
+    EXPECT_TRUE(state.embedded);
+    EXPECT_EQ(embedder.parent(), state.embedder);
+    EXPECT_TRUE(state.active);
+    EXPECT_TRUE(state.focused);
+    XWindowAttributes a{};
+    ASSERT_NE(0, XGetWindowAttributes(display, w->window(), &a));
+    EXPECT_EQ(IsViewable, a.map_state);
+    expectScreenShowsTheBuffer();
+    EXPECT_EQ(kGreen, screenPixel(700, 400));
+    // The keyboard focus stays where it was: keys go to the host.
+    Window focusAfter = 0;
+    int revertAfter = 0;
+    XGetInputFocus(display, &focusAfter, &revertAfter);
+    EXPECT_EQ(focusBefore, focusAfter);
+
+    XEvent press{};
+    press.xbutton.type = ButtonPress;
+    press.xbutton.x = 700;
+    press.xbutton.y = 400;
+    press.xbutton.button = Button1;
+    press.xbutton.same_screen = True;
+    sendToWindow(press);
+    turns(1);
+    XEvent drag{};
+    drag.xmotion.type = MotionNotify;
+    drag.xmotion.x = 700;
+    drag.xmotion.y = 360;
+    drag.xmotion.state = Button1Mask;
+    drag.xmotion.same_screen = True;
+    sendToWindow(drag);
+    turns(1);
+    EXPECT_TRUE(host.client()->param(0)->isEditing());
+    XEvent release = press;
+    release.xbutton.type = ButtonRelease;
+    release.xbutton.y = 360;
+    release.xbutton.state = Button1Mask;
+    sendToWindow(release);
+    turns(2);
+    EXPECT_FALSE(host.client()->param(0)->isEditing());
+    EXPECT_EQ((std::vector<std::string>{"begin 0", "end 0"}), handler.calls);
+
+    detach();
+    EXPECT_EQ(trappedBefore, pk::X11ErrorTrap::totalCaught());
+}
+
 // No window is made, and attached says so, without a display or on a visual that is not
 // TrueColor (Xvfb's 24-bit screen also has DirectColor).
 TEST_F(X11Display, AttachIsRefusedWithoutADisplayOrOnAnotherVisual)

@@ -40,6 +40,11 @@ public:
     virtual void closeUI() = 0;
     virtual void getGUISize(int* width, int* height) = 0;
     virtual void getDesiredGUISize(int* width, int* height) = 0;
+    // The size the editor is designed at (its scale 1).
+    virtual void getDefaultGUISize(int* width, int* height) = 0;
+    // While closed: the size the next openUI makes its window with, which getGUISize reports
+    // until then. False while open, and for sizes of 0 or less or above the window limit.
+    virtual bool setClosedGUISize(int width, int height) = 0;
     virtual bool isResizeable() = 0;
     virtual bool isResizeableHorizontally() = 0;
     virtual bool isResizeableVertically() = 0;

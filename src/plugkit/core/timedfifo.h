@@ -107,6 +107,19 @@ public:
         return static_cast<int>(n);
     }
 
+    // [editor thread] Drops every stored item (items that are no longer worth showing).
+    // Returns false, dropping nothing, when the lock is busy.
+    bool discardAll()
+    {
+        if (!lock_.tryLock())
+            return false;
+        count_ = 0;
+        elapsedTime_ = 0;
+        fractionalDrop_ = 0;
+        lock_.unlock();
+        return true;
+    }
+
     uint32_t capacity() const { return indexMask_ + 1; }
 
 private:

@@ -1,7 +1,6 @@
 #include "plugkit/flatwidgets/flatbackgroundgui.h"
 
 #include "plugkit/core/fatal.h"
-#include "plugkit/flatwidgets/picturedecoder.h"
 #include "plugkit/graphics/fillcopy.h"
 #include "plugkit/graphics/imageresizer.h"
 
@@ -12,8 +11,9 @@ FlatBackgroundGUI::FlatBackgroundGUI(const SizeConstraints& sizeConstraints,
                                      const uint8_t* backgroundFile, size_t backgroundFileSize)
     : GUIGraphics(sizeConstraints, uiFlagRaw | uiFlagAnimated)
 {
-    if (!decodePicture(backgroundFile, backgroundFileSize, backgroundImage_))
-        fatalError("the editor's background picture does not decode");
+    const PictureFile file{backgroundFile, backgroundFileSize};
+    if (!background_.hold(&file, 1))
+        fatalError("flatbackgroundgui.cpp: the editor's background picture does not decode");
 }
 
 FlatBackgroundGUI::~FlatBackgroundGUI() = default;
@@ -23,16 +23,22 @@ void FlatBackgroundGUI::reflow() {}
 void FlatBackgroundGUI::onDrawRaw(ImageRef<RGBA> rawMap, const Vec<Box>& dirtyRects)
 {
     const Box p = position();
-    if (resizedBackground_.width() != p.width() || resizedBackground_.height() != p.height())
+    const OwnedImage<RGBA>& picture = backgroundImage();
+    // At the picture's own size a resampling would only copy its rows: the shared picture
+    // is copied from directly, and no copy of it is kept.
+    const bool ownSize = picture.width() == p.width() && picture.height() == p.height();
+    if (ownSize)
+        resizedBackground_.size(0, 0);
+    else if (resizedBackground_.width() != p.width() || resizedBackground_.height() != p.height())
     {
         resizedBackground_.size(p.width(), p.height());
-        uiContext()->globalImageResizer()->resize(backgroundImage_.toRef(),
-                                                  resizedBackground_.toRef(),
+        uiContext()->globalImageResizer()->resize(picture.toRef(), resizedBackground_.toRef(),
                                                   ResizeRecipe::linear4Channel);
         ++backgroundResamplings_;
     }
+    const ImageRef<RGBA> source = ownSize ? picture.toRef() : resizedBackground_.toRef();
     for (const Box& rect : dirtyRects)
-        copyBox(resizedBackground_.toRef(), rawMap, rect);
+        copyBox(source, rawMap, rect);
 }
 
 } // namespace plugkit

@@ -1,9 +1,10 @@
 #pragma once
 // FlatBackgroundGUI: the editor base of picture-based editors. It paints one background
-// picture, resampled to the editor's size, under everything else: the picture is decoded once
-// when the editor is made, resampled once per editor size (on the first draw at that size)
-// and then only copied, row by row, into the areas that are redrawn. The picture is opaque,
-// so nothing drawn before it shows through.
+// picture, resampled to the editor's size, under everything else: the picture is decoded when
+// the first editor of the process that shows it is made and shared by every editor that shows
+// it (SharedPictures), resampled once per editor size (on the first draw at that size; at the
+// picture's own size it is used as it is) and then only copied, row by row, into the areas
+// that are redrawn. The picture is opaque, so nothing drawn before it shows through.
 //
 // The product's editor derives from it and lays out its widgets in reflow.
 //
@@ -12,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "plugkit/flatwidgets/sharedpictures.h"
 #include "plugkit/graphics/color.h"
 #include "plugkit/graphics/ownedimage.h"
 #include "plugkit/gui/guigraphics.h"
@@ -24,7 +26,8 @@ class FlatBackgroundGUI : public GUIGraphics
 {
 public:
     // `backgroundFile` holds one JPEG or PNG file. It is part of the program: a file that
-    // does not decode is a programming error (fatal). The bytes are not kept.
+    // does not decode is a programming error (fatal). The bytes must live as long as the
+    // program (they name the shared picture).
     FlatBackgroundGUI(const SizeConstraints& sizeConstraints, const uint8_t* backgroundFile,
                       size_t backgroundFileSize);
     ~FlatBackgroundGUI() override;
@@ -34,13 +37,13 @@ public:
     // [worker thread]
     void onDrawRaw(ImageRef<RGBA> rawMap, const Vec<Box>& dirtyRects) override;
 
-    // The decoded picture at its own size.
-    const OwnedImage<RGBA>& backgroundImage() const { return backgroundImage_; }
+    // The decoded picture at its own size, shared with the process's other editors.
+    const OwnedImage<RGBA>& backgroundImage() const { return background_.picture(0); }
     // Times the picture was resampled to a new editor size (for tests and diagnostics).
     int64_t backgroundResamplings() const { return backgroundResamplings_; }
 
 private:
-    OwnedImage<RGBA> backgroundImage_;
+    SharedPictures background_;
     OwnedImage<RGBA> resizedBackground_;
     int64_t backgroundResamplings_ = 0;
 };

@@ -117,12 +117,15 @@ void* GUIGraphics::openUI(void* parent, void* controlInfo, IClient* client, Wind
     setDirtyWhole(layerAll);
     // A new window shows nothing yet: its first frame paints it whole.
     reportWholeWindow_ = true;
+    // The window's first size check brings the size chosen while closed (onResized).
+    const int32_t width = closedWidth_ > 0 ? closedWidth_ : windowWidth_;
+    const int32_t height = closedWidth_ > 0 ? closedHeight_ : windowHeight_;
     if (windowFactory_ != nullptr)
-        window_ = windowFactory_(windowFactoryData_, parent, &windowListener_, windowWidth_,
-                                 windowHeight_);
+        window_ = windowFactory_(windowFactoryData_, parent, &windowListener_, width, height);
     else
-        window_ = systemWindow(backend, parent, controlInfo, &windowListener_, windowWidth_,
-                               windowHeight_);
+        window_ = systemWindow(backend, parent, controlInfo, &windowListener_, width, height);
+    if (window_ != nullptr)
+        closedWidth_ = closedHeight_ = 0;
     if (window_ == nullptr)
     {
         client_ = nullptr;
@@ -151,14 +154,32 @@ void GUIGraphics::closeUI()
 
 void GUIGraphics::getGUISize(int* width, int* height)
 {
-    *width = windowWidth_;
-    *height = windowHeight_;
+    const bool chosen = window_ == nullptr && closedWidth_ > 0;
+    *width = chosen ? closedWidth_ : windowWidth_;
+    *height = chosen ? closedHeight_ : windowHeight_;
 }
 
 void GUIGraphics::getDesiredGUISize(int* width, int* height)
 {
-    *width = desiredWidth_;
-    *height = desiredHeight_;
+    const bool chosen = window_ == nullptr && closedWidth_ > 0;
+    *width = chosen ? closedWidth_ : desiredWidth_;
+    *height = chosen ? closedHeight_ : desiredHeight_;
+}
+
+void GUIGraphics::getDefaultGUISize(int* width, int* height)
+{
+    *width = sizeConstraints_.defaultWidth;
+    *height = sizeConstraints_.defaultHeight;
+}
+
+bool GUIGraphics::setClosedGUISize(int width, int height)
+{
+    if (window_ != nullptr || !isAcceptableWindowSize(width, height))
+        return false;
+    const bool current = width == windowWidth_ && height == windowHeight_;
+    closedWidth_ = current ? 0 : width;
+    closedHeight_ = current ? 0 : height;
+    return true;
 }
 
 bool GUIGraphics::isResizeable()
@@ -510,7 +531,8 @@ void GUIGraphics::doDraw(WindowPixelFormat pixelFormat)
     regenerateMipmaps();
     compositeGUI(compositedBuffer_.toRef());
 
-    copyCompositedIntoRaw();
+    if (lightingLayerShown_)
+        copyCompositedIntoRaw();
     redrawElementsRaw();
     reorderComponents(pixelFormat);
 

@@ -74,6 +74,8 @@ public:
     void closeUI() override;
     void getGUISize(int* width, int* height) override;
     void getDesiredGUISize(int* width, int* height) override;
+    void getDefaultGUISize(int* width, int* height) override;
+    bool setClosedGUISize(int width, int height) override;
     bool isResizeable() override;
     bool isAspectRatioPreserved() override;
     AspectRatio getPreservedAspectRatio() override;
@@ -110,6 +112,12 @@ public:
 
     // ---- Non-virtual ----
 
+    // An editor whose raw layer covers every pixel it redraws (an opaque background drawn
+    // first) shows nothing of the lighting layer. Told so, the frame no longer copies the
+    // composited picture into the raw layer, so neither that picture nor the maps are ever
+    // read or written (nor made resident). On by default.
+    void setLightingLayerShown(bool shown) { lightingLayerShown_ = shown; }
+    bool lightingLayerShown() const { return lightingLayerShown_; }
     // Asks for a new window size (the resize grip does): through the host first; for VST3 a
     // refusal (or no host frame) resizes nothing and gives false.
     bool requestUIResize(int32_t width, int32_t height);
@@ -175,6 +183,8 @@ private:
     SizeConstraints sizeConstraints_;
     int32_t windowWidth_, windowHeight_;
     int32_t desiredWidth_, desiredHeight_;
+    // The size the next window opens at (setClosedGUISize), or 0 x 0.
+    int32_t closedWidth_ = 0, closedHeight_ = 0;
     int32_t currentUserWidth_, currentUserHeight_;
     Box userArea_{};
     bool forceResize_ = true;
@@ -188,6 +198,7 @@ private:
     Vec<UIElement*> pbrElements_;
     Vec<UIElement*> sortScratch_;
     int32_t updateMargin_ = 20;
+    bool lightingLayerShown_ = true;
     OwnedImage<RGBA> compositedBuffer_;
     OwnedImage<RGBA> rawBuffer_;
     RGBA* windowBuffer_ = nullptr;

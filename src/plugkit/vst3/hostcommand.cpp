@@ -40,7 +40,7 @@ bool VST3HostCommand::notifyResized()
 
 void VST3HostCommand::onEditorTimer()
 {
-    instance_->deliverHostNotices();
+    instance_->editorTick();
 }
 
 DAW VST3HostCommand::getDAW()

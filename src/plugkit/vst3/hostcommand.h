@@ -25,7 +25,7 @@ public:
     bool notifyResized() override;
     DAW getDAW() override;
     PluginFormat getPluginFormat() override;
-    // [main thread] Sends the host what it is owed (restartComponent).
+    // [main thread] Sends the host what it is owed (restartComponent, a view size).
     void onEditorTimer() override;
 
 private:

@@ -5,6 +5,7 @@
 #include "plugkit/client/client.h"
 #include "plugkit/client/igraphics.h"
 #include "plugkit/core/memory.h"
+#include "plugkit/vst3/contentscale.h"
 #include "plugkit/vst3/vst3client.h"
 #include "plugkit/vst3/vst3runloop.h"
 #include "plugkit/window/windowtypes.h"
@@ -60,6 +61,12 @@ vst3::tresult PlugkitView::queryInterface(const vst3::TUID iid, void** obj)
     {
         addRef();
         *obj = static_cast<vst3::IPlugView*>(this);
+        return vst3::kResultOk;
+    }
+    if (vst3::sameID(iid, vst3::IPlugViewContentScaleSupport::iid))
+    {
+        addRef();
+        *obj = static_cast<vst3::IPlugViewContentScaleSupport*>(this);
         return vst3::kResultOk;
     }
     *obj = nullptr;
@@ -147,6 +154,10 @@ vst3::tresult PlugkitView::removed()
         return vst3::kResultFalse;
     instance_->setWindowView(nullptr);
     client->graphics()->closeUI();
+    // A content-scale size the window had no tick left to ask for: the next window opens at it.
+    int width = 0, height = 0;
+    if (instance_->takeViewResize(&width, &height))
+        client->graphics()->setClosedGUISize(width, height);
     // The window has taken its handlers out of the run loop: it can go.
     destroyFree(runLoop_);
     runLoop_ = nullptr;
@@ -248,6 +259,27 @@ vst3::tresult PlugkitView::checkSizeConstraint(vst3::ViewRect* rect)
     };
     rect->right = end(rect->left, width);
     rect->bottom = end(rect->top, height);
+    return vst3::kResultOk;
+}
+
+vst3::tresult PlugkitView::setContentScaleFactor(ScaleFactor factor)
+{
+    MutexLocker locker(lock_);
+    if (!isUsableContentScale(factor))
+        return vst3::kInvalidArgument;
+    IGraphics* graphics = editor();
+    if (graphics == nullptr)
+        return vst3::kResultFalse;
+    // The same factor again (hosts send it on every open): a size chosen since stays.
+    if (!instance_->contentScale().change(factor))
+        return vst3::kResultOk;
+    int width = 0, height = 0;
+    if (!contentScaleSize(graphics, factor, &width, &height))
+        return vst3::kResultOk;
+    if (instance_->windowView() != nullptr)
+        instance_->postViewResize(width, height);
+    else
+        graphics->setClosedGUISize(width, height);
     return vst3::kResultOk;
 }
 

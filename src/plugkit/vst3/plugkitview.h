@@ -28,7 +28,7 @@ class IGraphics;
 class VST3Client;
 class VST3RunLoop;
 
-class PlugkitView final : public vst3::IPlugView
+class PlugkitView final : public vst3::IPlugView, public vst3::IPlugViewContentScaleSupport
 {
 public:
     // The instance is not counted; the host releases views before the instance.
@@ -55,6 +55,13 @@ public:
     vst3::tresult PLUGKIT_VST3_CALL setFrame(vst3::IPlugFrame* frame) override;
     vst3::tresult PLUGKIT_VST3_CALL canResize() override;
     vst3::tresult PLUGKIT_VST3_CALL checkSizeConstraint(vst3::ViewRect* rect) override;
+
+    // IPlugViewContentScaleSupport (see contentscale.h): a new factor above 1 picks the
+    // editor's size. Before attached it is the size getSize reports and the window opens at;
+    // while the window is open the size is asked of the host's frame at the editor's next
+    // tick, as the grip does (never from inside this call). kInvalidArgument for a factor
+    // that is not finite or not above 0.
+    vst3::tresult PLUGKIT_VST3_CALL setContentScaleFactor(ScaleFactor factor) override;
 
 private:
     // The client's editor object, created if needed; null when the product has none.

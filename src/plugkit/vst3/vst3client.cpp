@@ -185,6 +185,30 @@ void VST3Client::deliverHostNotices()
     notices_.deliver(componentHandler_);
 }
 
+void VST3Client::postViewResize(int width, int height)
+{
+    viewResizeWidth_ = width;
+    viewResizeHeight_ = height;
+}
+
+bool VST3Client::takeViewResize(int* width, int* height)
+{
+    if (viewResizeWidth_ <= 0 || viewResizeHeight_ <= 0)
+        return false;
+    *width = viewResizeWidth_;
+    *height = viewResizeHeight_;
+    viewResizeWidth_ = viewResizeHeight_ = 0;
+    return true;
+}
+
+void VST3Client::editorTick()
+{
+    deliverHostNotices();
+    int width = 0, height = 0;
+    if (windowView_ != nullptr && takeViewResize(&width, &height))
+        hostCommand_->requestResize(width, height); // as the grip asks
+}
+
 void VST3Client::hostQueryMoment()
 {
     if (!onMainThread())

@@ -30,6 +30,7 @@
 #include "plugkit/vst3/abi/iunitinfo.h"
 #include "plugkit/vst3/abi/processcontext.h"
 #include "plugkit/vst3/bus.h"
+#include "plugkit/vst3/contentscale.h"
 #include "plugkit/vst3/hostnotices.h"
 #include "plugkit/vst3/statebridges.h"
 
@@ -167,6 +168,15 @@ public:
     vst3::IPlugView* windowView() const { return windowView_; }
     void setWindowView(vst3::IPlugView* view) { windowView_ = view; }
     bool isBypassed() const { return bypass_.load(std::memory_order_acquire); }
+    // The host's content scale factor last applied to the editor (kept across views).
+    ContentScale& contentScale() { return contentScale_; }
+    // [main thread] A size the open editor asks of the host's frame at its next tick (outside
+    // any host call), replacing one still owed.
+    void postViewResize(int width, int height);
+    // [main thread] The size still owed, forgotten; false when none.
+    bool takeViewResize(int* width, int* height);
+    // [main thread] The editor's tick: the host's notices, then a size owed.
+    void editorTick();
 
 private:
     bool onMainThread() const;
@@ -207,6 +217,8 @@ private:
     vst3::IPlugFrame* plugFrame_ = nullptr;
     vst3::IPlugView* frameView_ = nullptr;
     vst3::IPlugView* windowView_ = nullptr;
+    ContentScale contentScale_;
+    int viewResizeWidth_ = 0, viewResizeHeight_ = 0; // 0 x 0: none owed
 
     std::atomic<bool> resetRequest_{true};
     std::atomic<bool> bypass_{false};

@@ -9,6 +9,8 @@ bool X11Functions::complete() const
            XPending != nullptr && XNextEvent != nullptr && XFlush != nullptr && XSync != nullptr &&
            XNextRequest != nullptr && XSetErrorHandler != nullptr &&
            XGetWindowAttributes != nullptr && XCreateWindow != nullptr &&
+           XInternAtoms != nullptr && XChangeProperty != nullptr && XGrabServer != nullptr &&
+           XUngrabServer != nullptr &&
            XDestroyWindow != nullptr && XMapWindow != nullptr && XResizeWindow != nullptr &&
            XCreateColormap != nullptr && XFreeColormap != nullptr && XCreateGC != nullptr &&
            XFreeGC != nullptr && XCreateImage != nullptr && XDestroyImage != nullptr &&

@@ -31,6 +31,15 @@ struct X11Functions
                                  int depth, unsigned int windowClass, x11::Visual* visual,
                                  unsigned long valueMask,
                                  x11::SetWindowAttributes* attributes) = nullptr;
+    // Interns every name in one round trip (only-if-exists false makes missing atoms).
+    x11::XStatus (*XInternAtoms)(x11::Display* display, char** names, int count,
+                                 x11::XBool onlyIfExists, x11::Atom* atomsReturn) = nullptr;
+    int (*XChangeProperty)(x11::Display* display, x11::Window window, x11::Atom property,
+                           x11::Atom type, int format, int mode, const unsigned char* data,
+                           int elements) = nullptr;
+    // While grabbed, the server serves no other connection's requests.
+    int (*XGrabServer)(x11::Display* display) = nullptr;
+    int (*XUngrabServer)(x11::Display* display) = nullptr;
     int (*XDestroyWindow)(x11::Display* display, x11::Window window) = nullptr;
     int (*XMapWindow)(x11::Display* display, x11::Window window) = nullptr;
     int (*XResizeWindow)(x11::Display* display, x11::Window window, unsigned int width,

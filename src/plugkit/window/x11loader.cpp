@@ -39,6 +39,10 @@ protected:
         bindFunction(gSystem.XSetErrorHandler, "XSetErrorHandler");
         bindFunction(gSystem.XGetWindowAttributes, "XGetWindowAttributes");
         bindFunction(gSystem.XCreateWindow, "XCreateWindow");
+        bindFunction(gSystem.XInternAtoms, "XInternAtoms");
+        bindFunction(gSystem.XChangeProperty, "XChangeProperty");
+        bindFunction(gSystem.XGrabServer, "XGrabServer");
+        bindFunction(gSystem.XUngrabServer, "XUngrabServer");
         bindFunction(gSystem.XDestroyWindow, "XDestroyWindow");
         bindFunction(gSystem.XMapWindow, "XMapWindow");
         bindFunction(gSystem.XResizeWindow, "XResizeWindow");

@@ -24,6 +24,7 @@ using Cursor = XID;
 using Colormap = XID;
 using VisualID = unsigned long;
 using KeySym = unsigned long;
+using Atom = unsigned long;
 using Time = unsigned long; // server milliseconds, modulo 2^32
 using XBool = int;
 using XStatus = int; // 0 is failure
@@ -254,6 +255,23 @@ struct ConfigureEvent
     XBool override_redirect;
 };
 
+struct ClientMessageEvent
+{
+    int type;
+    unsigned long serial;
+    XBool send_event;
+    Display* display;
+    Window window;
+    Atom message_type;
+    int format; // 8, 16 or 32: which member of data holds the values
+    union
+    {
+        char b[20];
+        short s[10];
+        long l[5];
+    } data;
+};
+
 union Event
 {
     int type;
@@ -266,6 +284,7 @@ union Event
     DestroyWindowEvent xdestroywindow;
     UnmapEvent xunmap;
     ConfigureEvent xconfigure;
+    ClientMessageEvent xclient;
     long pad[24];
 };
 
@@ -295,6 +314,7 @@ constexpr int kDestroyNotify = 17;
 constexpr int kUnmapNotify = 18;
 constexpr int kMapNotify = 19;
 constexpr int kConfigureNotify = 22;
+constexpr int kClientMessage = 33;
 
 // Event masks.
 constexpr long kKeyPressMask = 1L << 0;
@@ -336,6 +356,7 @@ constexpr int kLSBFirst = 0;
 constexpr int kAllocNone = 0;
 constexpr Pixmap kNone = 0;
 constexpr XBool kFalse = 0;
+constexpr int kPropModeReplace = 0;
 
 // Error codes.
 constexpr unsigned char kBadWindow = 3;

@@ -4,6 +4,7 @@
 
 #include "plugkit/core/fatal.h"
 #include "plugkit/core/memory.h"
+#include "plugkit/window/x11embed.h"
 #include "plugkit/window/x11errortrap.h"
 #include "plugkit/window/x11loader.h"
 
@@ -79,19 +80,38 @@ bool X11Window::open(x11::Window parent, int32_t width, int32_t height)
         // A colormap of the visual lets the window differ from its parent's visual (a 32-bit
         // parent) without a BadMatch.
         colormap_ = x11_.XCreateColormap(display_, parent, visual_, x11::kAllocNone);
+        // Once per connection (this window's own), in one round trip.
+        char* names[2] = {const_cast<char*>(kXEmbedInfoAtomName),
+                          const_cast<char*>(kXEmbedAtomName)};
+        x11::Atom atoms[2] = {0, 0};
+        if (x11_.XInternAtoms(display_, names, 2, x11::kFalse, atoms) == 0) return false;
+        xembedInfoAtom_ = atoms[0];
+        xembedAtom_ = atoms[1];
         x11::SetWindowAttributes attributes{};
         attributes.background_pixmap = x11::kNone; // no flash of background before a paint
         attributes.border_pixel = 0;
         attributes.bit_gravity = x11::kNorthWestGravity;
         attributes.event_mask = kEventMask;
         attributes.colormap = colormap_;
+        // An embedder reads _XEMBED_INFO as soon as it sees the window created: the server
+        // serves nobody else until the window carries it.
+        x11_.XGrabServer(display_);
         window_ = x11_.XCreateWindow(display_, parent, 0, 0, unsigned(width), unsigned(height), 0,
                                      depth_, x11::kInputOutput, visual_,
                                      x11::kCWBackPixmap | x11::kCWBorderPixel | x11::kCWBitGravity |
                                          x11::kCWEventMask | x11::kCWColormap,
                                      &attributes);
+        if (window_ != 0)
+        {
+            const long info[2] = {kXEmbedProtocolVersion, 0}; // the embedder does not map it
+            x11_.XChangeProperty(display_, window_, xembedInfoAtom_, xembedInfoAtom_, 32,
+                                 x11::kPropModeReplace,
+                                 reinterpret_cast<const unsigned char*>(info), 2);
+        }
+        x11_.XUngrabServer(display_);
         if (window_ == 0) return false;
         gc_ = x11_.XCreateGC(display_, window_, 0, nullptr);
+        // Hosts that do not speak XEmbed show it too.
         x11_.XMapWindow(display_, window_);
         x11_.XSync(display_, x11::kFalse);
         if (trap.caught() > 0 || gc_ == nullptr) return false;
@@ -233,6 +253,9 @@ void X11Window::handleEvent(x11::Event& event)
     case x11::kKeyRelease:
         handleKey(event.xkey, true);
         break;
+    case x11::kClientMessage:
+        handleClientMessage(event.xclient);
+        break;
     default:
         break;
     }
@@ -289,6 +312,15 @@ void X11Window::handleKey(x11::KeyEvent& e, bool isRelease)
         driver_.keyRelease(key);
     else
         driver_.keyPress(key);
+}
+
+void X11Window::handleClientMessage(const x11::ClientMessageEvent& e)
+{
+    if (!embed_.apply(e, xembedAtom_)) return;
+    // The embedder may expect to map its client itself; a window already mapped stays so. The
+    // focus messages change nothing: keys go to the host.
+    if (XEmbedMessage(e.data.l[1]) == XEmbedMessage::embeddedNotify && !gone_)
+        x11_.XMapWindow(display_, window_);
 }
 
 void X11Window::cancelCapture()
@@ -376,6 +408,7 @@ void X11Window::drawFrame()
 {
     driver_.draw(format_);
     frameDrawn_ = true;
+    ++framesDrawn_;
 }
 
 void X11Window::present(Box area)

@@ -18,6 +18,12 @@
 // to the host and its shortcuts keep working (no widget of this system uses keys); key events
 // that do arrive are translated and passed on.
 //
+// XEmbed (client side, see x11embed.h): the window carries _XEMBED_INFO from its creation on
+// (made and labelled under a server grab, so an embedder that reads it when it sees the window
+// created finds it), maps itself as before and again on EMBEDDED_NOTIFY, and keeps what the
+// embedder's other messages say without taking the focus. The two atoms are interned once, on
+// the window's own connection.
+//
 // Robustness: the host may destroy its window (and with it this one) before closing the
 // editor, and Xlib's default error handler ends the process. The window follows DestroyNotify
 // and sends nothing to its window once gone; its calls run under an X11ErrorTrap; taking it
@@ -34,6 +40,7 @@
 #include "plugkit/window/iwindow.h"
 #include "plugkit/window/iwindowlistener.h"
 #include "plugkit/window/windowdriver.h"
+#include "plugkit/window/x11embed.h"
 #include "plugkit/window/x11functions.h"
 #include "plugkit/window/x11input.h"
 
@@ -83,6 +90,10 @@ public:
     // The window was destroyed by someone else (its parent went): nothing is sent to it.
     bool windowGone() const { return gone_; }
     WindowPixelFormat pixelFormat() const { return format_; }
+    // Frames drawn so far (ticks that found dirty areas, and first Exposes).
+    uint64_t framesDrawn() const { return framesDrawn_; }
+    // What the embedder told the window through _XEMBED messages.
+    const XEmbedState& embedState() const { return embed_; }
 
 private:
     class CreationPass
@@ -110,6 +121,7 @@ private:
     void handleKey(x11::KeyEvent& e, bool isRelease);
     void handleConfigure(const x11::ConfigureEvent& e);
     void handleExpose(const x11::ExposeEvent& e);
+    void handleClientMessage(const x11::ClientMessageEvent& e);
     void cancelCapture();
 
     // The size check: a new size reaches the listener and the image is made again over its
@@ -140,6 +152,7 @@ private:
     bool isTerminated_ = false;
     // The buffer holds a frame drawn since the last resize.
     bool frameDrawn_ = false;
+    uint64_t framesDrawn_ = 0;
     // Expose areas gathered until the last of a series (count 0).
     Box exposed_;
     // The serial of the last resize request: ConfigureNotify events from before it are stale.
@@ -147,6 +160,9 @@ private:
     // The editor's buttons held since their press (bit n for button n), and so the capture.
     unsigned int buttonsHeld_ = 0;
     X11DoubleClick doubleClick_;
+    x11::Atom xembedInfoAtom_ = 0;
+    x11::Atom xembedAtom_ = 0;
+    XEmbedState embed_;
     // The cursor last applied, or -1 after the pointer entered (matches no cursor).
     int32_t currentCursor_ = int32_t(MouseCursor::arrow);
     // Made on first use, one per MouseCursor value.

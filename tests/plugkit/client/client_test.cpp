@@ -23,6 +23,8 @@ struct FakeGraphics : IGraphics
     void closeUI() override {}
     void getGUISize(int* w, int* h) override { *w = *h = 0; }
     void getDesiredGUISize(int* w, int* h) override { *w = *h = 0; }
+    void getDefaultGUISize(int* w, int* h) override { *w = 1200, *h = 632; }
+    bool setClosedGUISize(int, int) override { return false; }
     bool isResizeable() override { return false; }
     bool isResizeableHorizontally() override { return false; }
     bool isResizeableVertically() override { return false; }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "plugkit/client/parameter.h"
 #include "plugkit/gui/guigraphics.h"
 #include "plugkit/vst3/instance.h"
@@ -247,6 +249,145 @@ TEST(PlugkitViewEditor, HostSizesAreChecked)
     v::ViewRect extreme{2147483647 - 10, 0, -5, 100};
     EXPECT_EQ(v::kResultOk, view->checkSizeConstraint(&extreme));
     EXPECT_EQ(2147483647, extreme.right);
+    view->removed();
+    view->release();
+}
+
+// ---- The host's content scale ----
+
+v::IPlugViewContentScaleSupport* contentScaleOf(v::IPlugView* view)
+{
+    void* obj = nullptr;
+    if (view->queryInterface(v::IPlugViewContentScaleSupport::iid.bytes, &obj) != v::kResultOk)
+        return nullptr;
+    view->release(); // the view's own count is what the test holds
+    return static_cast<v::IPlugViewContentScaleSupport*>(obj);
+}
+
+struct ScaleCase
+{
+    float factor;
+    v::tresult result;
+    int width, height;
+};
+
+// The largest of the six sizes whose width is not above 1200 x factor; 1 or below, and
+// factors that are not finite or not above 0, leave the size as it is.
+const ScaleCase kScaleCases[] = {
+    {0.5f, v::kResultOk, 1200, 632},
+    {1.0f, v::kResultOk, 1200, 632},
+    {1.25f, v::kResultOk, 1500, 790},
+    {1.5f, v::kResultOk, 1800, 948},
+    {2.0f, v::kResultOk, 1800, 948},
+    {3.0f, v::kResultOk, 1800, 948},
+    {std::numeric_limits<float>::quiet_NaN(), v::kInvalidArgument, 1200, 632},
+    {std::numeric_limits<float>::infinity(), v::kInvalidArgument, 1200, 632},
+    {0.0f, v::kInvalidArgument, 1200, 632},
+    {-1.0f, v::kInvalidArgument, 1200, 632},
+};
+
+// Before attached the factor only picks the size getSize reports, and the window opens at it
+// (the frame is never asked).
+TEST(PlugkitViewEditor, ContentScaleBeforeAttachedPicksTheOpeningSize)
+{
+    for (const ScaleCase& c : kScaleCases)
+    {
+        SCOPED_TRACE(c.factor);
+        Host h;
+        ResizingFrame frame;
+        v::IPlugView* view = h.i.editorView();
+        view->setFrame(&frame);
+        v::IPlugViewContentScaleSupport* scale = contentScaleOf(view);
+        ASSERT_NE(nullptr, scale);
+        EXPECT_EQ(c.result, scale->setContentScaleFactor(c.factor));
+        v::ViewRect size{};
+        EXPECT_EQ(v::kResultOk, view->getSize(&size));
+        EXPECT_EQ(c.width, size.right);
+        EXPECT_EQ(c.height, size.bottom);
+        ASSERT_EQ(v::kResultOk, view->attached(nullptr, "NSView"));
+        EXPECT_EQ(c.width, h.client()->window()->width());
+        EXPECT_EQ(c.height, h.client()->window()->height());
+        h.client()->window()->tick(16);
+        EXPECT_EQ(0, frame.calls);
+        view->removed();
+        view->release();
+    }
+}
+
+// While open the size is asked of the host's frame, as the grip does, at the editor's next
+// tick: never from inside the host's call.
+TEST(PlugkitViewEditor, ContentScaleWhileOpenResizesThroughTheFrameAtTheNextTick)
+{
+    for (const ScaleCase& c : kScaleCases)
+    {
+        SCOPED_TRACE(c.factor);
+        Host h;
+        ResizingFrame frame;
+        v::IPlugView* view = h.i.editorView();
+        view->setFrame(&frame);
+        ASSERT_EQ(v::kResultOk, view->attached(nullptr, "NSView"));
+        EXPECT_EQ(c.result, contentScaleOf(view)->setContentScaleFactor(c.factor));
+        EXPECT_EQ(0, frame.calls);
+        EXPECT_EQ(1200, h.client()->window()->width());
+        h.client()->window()->tick(16);
+        h.client()->window()->tick(16);
+        EXPECT_EQ(c.width == 1200 ? 0 : 1, frame.calls);
+        EXPECT_EQ(c.width, h.client()->window()->width());
+        EXPECT_EQ(c.height, h.client()->window()->height());
+        view->removed();
+        view->release();
+    }
+}
+
+// The grip's size wins until the factor changes; the factor is applied once, from the default
+// size (never on top of the size it picked), and kept for the next views of the instance.
+TEST(PlugkitViewEditor, ContentScaleAndTheGrip)
+{
+    Host h;
+    ResizingFrame frame;
+    v::IPlugView* view = h.i.editorView();
+    view->setFrame(&frame);
+    ASSERT_EQ(v::kResultOk, view->attached(nullptr, "NSView"));
+    pk::HeadlessWindow* window = h.client()->window();
+    pk::UIContext* ctx = h.client()->editor()->uiContext();
+    EXPECT_EQ(v::kResultOk, contentScaleOf(view)->setContentScaleFactor(2.0f));
+    window->tick(16);
+    EXPECT_EQ(1800, window->width());
+
+    EXPECT_TRUE(ctx->requestUIResize(780, 411)); // the grip
+    EXPECT_EQ(780, window->width());
+    EXPECT_EQ(v::kResultOk, contentScaleOf(view)->setContentScaleFactor(2.0f)); // the same
+    window->tick(16);
+    EXPECT_EQ(780, window->width());
+    EXPECT_EQ(v::kResultOk, contentScaleOf(view)->setContentScaleFactor(1.25f));
+    window->tick(16);
+    EXPECT_EQ(1500, window->width());
+    EXPECT_EQ(790, window->height());
+    EXPECT_EQ(3, frame.calls);
+    view->removed();
+    view->release();
+
+    // A new view of the instance, the same factor sent again before attached: the size stays.
+    view = h.i.editorView();
+    view->setFrame(&frame);
+    ASSERT_EQ(v::kResultOk, view->attached(nullptr, "NSView"));
+    EXPECT_TRUE(h.client()->editor()->uiContext()->requestUIResize(1020, 537)); // scale 0.85
+    view->removed();
+    EXPECT_EQ(v::kResultOk, contentScaleOf(view)->setContentScaleFactor(1.25f));
+    v::ViewRect size{};
+    view->getSize(&size);
+    EXPECT_EQ(1020, size.right);
+
+    // A factor set while open but closed before the editor's next tick: the next window
+    // opens at its size.
+    ASSERT_EQ(v::kResultOk, view->attached(nullptr, "NSView"));
+    EXPECT_EQ(v::kResultOk, contentScaleOf(view)->setContentScaleFactor(1.5f));
+    view->removed();
+    view->getSize(&size);
+    EXPECT_EQ(1800, size.right);
+    ASSERT_EQ(v::kResultOk, view->attached(nullptr, "NSView"));
+    EXPECT_EQ(1800, h.client()->window()->width());
+    EXPECT_EQ(948, h.client()->window()->height());
     view->removed();
     view->release();
 }

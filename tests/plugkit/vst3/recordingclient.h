@@ -69,6 +69,12 @@ struct FakeGraphics : plugkit::IGraphics, plugkit::IEventLoopTimer
     void onTimer() override { ++ticks; }
     void getGUISize(int* w, int* h) override { *w = width, *h = height; }
     void getDesiredGUISize(int* w, int* h) override { *w = desiredWidth, *h = desiredHeight; }
+    void getDefaultGUISize(int* w, int* h) override { *w = 1200, *h = 632; }
+    bool setClosedGUISize(int w, int h) override
+    {
+        width = w, height = h;
+        return true;
+    }
     bool isResizeable() override { return true; }
     bool isResizeableHorizontally() override { return true; }
     bool isResizeableVertically() override { return true; }

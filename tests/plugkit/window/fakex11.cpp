@@ -169,6 +169,9 @@ x::Window createWindow(x::Display* d, x::Window parent, int, int, unsigned int w
     w.eventMask =
         (valueMask & x::kCWEventMask) != 0 && attributes != nullptr ? attributes->event_mask : 0;
     w.pixels.assign(size_t(width) * height, 0);
+    // Outside a grab, other clients may see the window at once, before any later request.
+    w.createdUnderGrab = f.grabbedBy_ == c;
+    w.seenByOthers = !w.createdUnderGrab;
     f.windows_[w.id] = w;
     f.lastClientWindow_ = w.id;
     return w.id;
@@ -426,6 +429,68 @@ int defineCursor(x::Display* d, x::Window id, x::Cursor cursor)
     return 1;
 }
 
+x::XStatus internAtoms(x::Display* d, char** names, int count, x::XBool onlyIfExists,
+                       x::Atom* atoms)
+{
+    FakeX11& f = fake();
+    Client* c = f.client(d);
+    f.request(c);
+    ++f.internCalls_;
+    for (int k = 0; k < count; ++k)
+    {
+        auto found = f.atoms_.find(names[k]);
+        if (found == f.atoms_.end() && !onlyIfExists)
+            found = f.atoms_.emplace(names[k], x::Atom(f.atoms_.size() + 100)).first;
+        atoms[k] = found != f.atoms_.end() ? found->second : 0;
+    }
+    return 1;
+}
+
+int changeProperty(x::Display* d, x::Window id, x::Atom property, x::Atom type, int format,
+                   int mode, const unsigned char* data, int elements)
+{
+    FakeX11& f = fake();
+    Client* c = f.client(d);
+    FakeWindow* w = f.liveWindow(c, id, f.request(c));
+    if (w == nullptr) return 1;
+    if (mode != x::kPropModeReplace || format != 32)
+    {
+        f.problem("only 32-bit properties replaced whole are modelled");
+        return 1;
+    }
+    // 32-bit values travel as longs in the client's memory.
+    const long* values = reinterpret_cast<const long*>(data);
+    w->properties[property] = FakeProperty{type, format, std::vector<long>(values, values + elements)};
+    return 1;
+}
+
+int grabServer(x::Display* d)
+{
+    FakeX11& f = fake();
+    Client* c = f.client(d);
+    f.request(c);
+    if (f.grabbedBy_ != nullptr) f.problem("server grabbed twice");
+    f.grabbedBy_ = c;
+    return 1;
+}
+
+int ungrabServer(x::Display* d)
+{
+    FakeX11& f = fake();
+    Client* c = f.client(d);
+    f.request(c);
+    if (f.grabbedBy_ != c) f.problem("server ungrabbed by a client that did not grab it");
+    f.grabbedBy_ = nullptr;
+    // What other clients can see first of the windows made during the grab.
+    for (auto& [id, w] : f.windows_)
+        if (w.createdUnderGrab && !w.seenByOthers)
+        {
+            w.seenByOthers = true;
+            w.propertiesWhenSeen = w.properties;
+        }
+    return 1;
+}
+
 uint32_t monotonicMs()
 {
     return fake().clockMs;
@@ -466,6 +531,10 @@ FakeX11::FakeX11()
     functions_.XFreePixmap = &freePixmap;
     functions_.XFreeCursor = &freeCursor;
     functions_.XDefineCursor = &defineCursor;
+    functions_.XInternAtoms = &internAtoms;
+    functions_.XChangeProperty = &changeProperty;
+    functions_.XGrabServer = &grabServer;
+    functions_.XUngrabServer = &ungrabServer;
     functions_.monotonicMs = &monotonicMs;
 }
 

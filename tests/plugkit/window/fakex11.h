@@ -46,6 +46,15 @@ struct Client
     std::deque<x::Event> queue; // read, waiting for XNextEvent
 };
 
+struct FakeProperty
+{
+    x::Atom type = 0;
+    int format = 0;
+    std::vector<long> values;
+
+    friend bool operator==(const FakeProperty&, const FakeProperty&) = default;
+};
+
 struct FakeWindow
 {
     x::Window id = 0;
@@ -61,6 +70,12 @@ struct FakeWindow
     bool destroyed = false;
     x::Cursor cursor = 0;
     std::vector<uint32_t> pixels; // width x height, as put
+    std::map<x::Atom, FakeProperty> properties;
+    // Made while its client held the server: others see it only once the grab ends, with the
+    // properties it had then.
+    bool createdUnderGrab = false;
+    bool seenByOthers = false;
+    std::map<x::Atom, FakeProperty> propertiesWhenSeen;
 };
 
 struct Put
@@ -149,6 +164,13 @@ public:
     int requestsToGoneWindows() const { return requestsToGone_; }
     int syncs() const { return syncs_; }
     const std::vector<std::string>& problems() const { return problems_; }
+    // The atom of a name, made if needed (as the host's only-if-exists false does).
+    x::Atom atom(const std::string& name)
+    {
+        return atoms_.emplace(name, x::Atom(atoms_.size() + 100)).first->second;
+    }
+    int internCalls() const { return internCalls_; }
+    bool serverGrabbed() const { return grabbedBy_ != nullptr; }
 
     // ---- For the table's functions ----
     static FakeX11* current();
@@ -179,6 +201,9 @@ public:
     int errorsAtDefault_ = 0;
     int requestsToGone_ = 0;
     int syncs_ = 0;
+    std::map<std::string, x::Atom> atoms_;
+    int internCalls_ = 0;
+    Client* grabbedBy_ = nullptr;
     x::ErrorHandler handler_ = nullptr;
     x::ErrorHandler defaultHandler_ = nullptr;
 

@@ -110,12 +110,17 @@ SAME_RECORD(ConfigureEvent, XConfigureEvent);
 SAME_FIELD(ConfigureEvent, XConfigureEvent, window);
 SAME_FIELD(ConfigureEvent, XConfigureEvent, width);
 SAME_FIELD(ConfigureEvent, XConfigureEvent, height);
+SAME_RECORD(ClientMessageEvent, XClientMessageEvent);
+SAME_FIELD(ClientMessageEvent, XClientMessageEvent, message_type);
+SAME_FIELD(ClientMessageEvent, XClientMessageEvent, format);
+SAME_FIELD(ClientMessageEvent, XClientMessageEvent, data);
 SAME_RECORD(ErrorEvent, XErrorEvent);
 SAME_FIELD(ErrorEvent, XErrorEvent, resourceid);
 SAME_FIELD(ErrorEvent, XErrorEvent, serial);
 SAME_FIELD(ErrorEvent, XErrorEvent, error_code);
 
 static_assert(sizeof(x::XID) == sizeof(XID) && sizeof(x::Time) == sizeof(Time));
+static_assert(sizeof(x::Atom) == sizeof(Atom));
 static_assert(sizeof(x::KeySym) == sizeof(KeySym) && sizeof(x::XBool) == sizeof(Bool));
 
 TEST(X11Types, ConstantsMatchTheLibrary)
@@ -132,6 +137,7 @@ TEST(X11Types, ConstantsMatchTheLibrary)
     EXPECT_EQ(x::kUnmapNotify, UnmapNotify);
     EXPECT_EQ(x::kMapNotify, MapNotify);
     EXPECT_EQ(x::kConfigureNotify, ConfigureNotify);
+    EXPECT_EQ(x::kClientMessage, ClientMessage);
 
     EXPECT_EQ(x::kKeyPressMask, KeyPressMask);
     EXPECT_EQ(x::kKeyReleaseMask, KeyReleaseMask);
@@ -168,6 +174,7 @@ TEST(X11Types, ConstantsMatchTheLibrary)
     EXPECT_EQ(x::kAllocNone, AllocNone);
     EXPECT_EQ(x::kNone, x::Pixmap(None));
     EXPECT_EQ(x::kFalse, False);
+    EXPECT_EQ(x::kPropModeReplace, PropModeReplace);
     EXPECT_EQ(x::kBadWindow, BadWindow);
     EXPECT_EQ(x::kBadDrawable, BadDrawable);
 

@@ -134,6 +134,89 @@ TEST_F(X11WindowTest, CreationMakesAMappedChildOfTheHostsWindowOnItsOwnConnectio
     EXPECT_EQ(fake.defaultHandler_, fake.currentHandler()); // the trap is gone again
 }
 
+// An embedder reads _XEMBED_INFO when it sees the window created: the window is made and
+// labelled under a server grab, so the first anyone else sees of it already carries the
+// property (version 0, flags 0: not "mapped", the window maps itself).
+TEST_F(X11WindowTest, XEmbedInfoIsThereBeforeAnyoneElseSeesTheWindow)
+{
+    open();
+    FakeWindow* w = childWindow();
+    ASSERT_NE(nullptr, w);
+    EXPECT_TRUE(w->createdUnderGrab);
+    EXPECT_FALSE(fake.serverGrabbed());
+    const x::Atom info = fake.atom("_XEMBED_INFO");
+    const fakex11::FakeProperty expected{info, 32, {0, 0}};
+    ASSERT_EQ(1u, w->propertiesWhenSeen.count(info));
+    EXPECT_EQ(expected, w->propertiesWhenSeen[info]);
+    EXPECT_EQ(1, fake.internCalls()); // both atoms in one round trip, once
+    EXPECT_TRUE(w->mapped);
+}
+
+x::Event xembedMessage(FakeX11& fake, XEmbedMessage message, long detail = 0, long data1 = 0,
+                       long data2 = 0)
+{
+    x::Event e{};
+    e.xclient.type = x::kClientMessage;
+    e.xclient.message_type = fake.atom("_XEMBED");
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 1234; // the embedder's time
+    e.xclient.data.l[1] = long(message);
+    e.xclient.data.l[2] = detail;
+    e.xclient.data.l[3] = data1;
+    e.xclient.data.l[4] = data2;
+    return e;
+}
+
+// The embedder's messages as a host sends them: EMBEDDED_NOTIFY maps the window (here after
+// the host unmapped it), the others are kept as state; none reaches the editor, none takes the
+// focus (the window has no way to), and unknown or malformed ones are ignored.
+TEST_F(X11WindowTest, XEmbedMessagesAreReadWithoutTakingTheFocus)
+{
+    openShown();
+    fake.unmapWindow(child);
+    readable();
+    listener.log.clear();
+    ASSERT_FALSE(childWindow()->mapped);
+
+    struct Step
+    {
+        x::Event event;
+        bool embedded, active, focused, modal;
+    };
+    x::Event wrongFormat = xembedMessage(fake, XEmbedMessage::windowActivate);
+    wrongFormat.xclient.format = 8;
+    x::Event otherType = xembedMessage(fake, XEmbedMessage::focusIn);
+    otherType.xclient.message_type = fake.atom("WM_PROTOCOLS");
+    const Step steps[] = {
+        {xembedMessage(fake, XEmbedMessage::embeddedNotify, 0, long(host), 0), true, false, false,
+         false},
+        {xembedMessage(fake, XEmbedMessage::windowActivate), true, true, false, false},
+        {xembedMessage(fake, XEmbedMessage::focusIn, 1), true, true, true, false},
+        {xembedMessage(fake, XEmbedMessage::modalityOn), true, true, true, true},
+        {xembedMessage(fake, XEmbedMessage(99)), true, true, true, true},
+        {wrongFormat, true, true, true, true},
+        {otherType, true, true, true, true},
+        {xembedMessage(fake, XEmbedMessage::modalityOff), true, true, true, false},
+        {xembedMessage(fake, XEmbedMessage::focusOut), true, true, false, false},
+        {xembedMessage(fake, XEmbedMessage::windowDeactivate), true, false, false, false},
+    };
+    int k = 0;
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(k++);
+        send(step.event);
+        readable();
+        const XEmbedState& state = window->embedState();
+        EXPECT_EQ(step.embedded, state.embedded);
+        EXPECT_EQ(step.active, state.active);
+        EXPECT_EQ(step.focused, state.focused);
+        EXPECT_EQ(step.modal, state.modal);
+        EXPECT_TRUE(childWindow()->mapped);
+    }
+    EXPECT_EQ(host, window->embedState().embedder);
+    EXPECT_THAT(listener.log, IsEmpty());
+}
+
 TEST_F(X11WindowTest, SizesAreHeldToTheWindowLimits)
 {
     open(0, 20000);

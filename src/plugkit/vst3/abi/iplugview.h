@@ -1,5 +1,6 @@
 #pragma once
-// IPlugView: the editor placed into a host window; IPlugFrame: the host side that resizes it.
+// IPlugView: the editor placed into a host window; IPlugFrame: the host side that resizes it;
+// IPlugViewContentScaleSupport: the host's content scale, answered by the view.
 
 #include "plugkit/vst3/abi/funknown.h"
 
@@ -52,6 +53,19 @@ public:
 
 protected:
     ~IPlugFrame() = default;
+};
+
+// The host's content scale (HiDPI) for a view; the view answers it through queryInterface.
+class IPlugViewContentScaleSupport : public FUnknown
+{
+public:
+    using ScaleFactor = float;
+    virtual tresult PLUGKIT_VST3_CALL setContentScaleFactor(ScaleFactor factor) = 0;
+
+    static constexpr InterfaceID iid = makeInterfaceID(0x65ED9690, 0x8AC44525, 0x8AADEF7A, 0x72EA703F);
+
+protected:
+    ~IPlugViewContentScaleSupport() = default;
 };
 
 } // namespace plugkit::vst3
