@@ -7,7 +7,7 @@
 
 #include "plugkit/vst3/mainthreadwakeup.h"
 
-#include <cstdio>
+#include <cwchar>
 #include <windows.h>
 
 #include "plugkit/core/memory.h"
