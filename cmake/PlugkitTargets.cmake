@@ -10,8 +10,9 @@ endfunction()
 # macOS windows run there too, against their fakes.)
 set(PLUGKIT_WINDOWS_TEST_FOLDERS plugkit/core plugkit/client plugkit/dsp plugkit/vst3 engine
     plugkit/graphics plugkit/canvas plugkit/window plugkit/gui plugkit/flatwidgets editor)
-# Tests in those folders that cannot run there.
-set(PLUGKIT_WINDOWS_SKIPPED_TESTS)
+# Tests in those folders that cannot run there: the macOS window's fake runtime is written for
+# the calling convention of macOS (x86-64 System V), which Windows does not use.
+set(PLUGKIT_WINDOWS_SKIPPED_TESTS plugkit/window/cocoawindow_test.cpp)
 
 # One test executable per folder of tests/: every *_test.cpp in it.
 function(plugkit_add_test_folder folder)

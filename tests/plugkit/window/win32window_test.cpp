@@ -65,15 +65,25 @@ bool moduleClassRegistered()
     return GetClassInfoExW(GetModuleHandleW(nullptr), wide.c_str(), &info) != 0;
 }
 
+// One top-level window for the whole program (Wine takes a while to show and hide one); each
+// test's host window is a child of it, as the windows hosts give plug-ins usually are.
+HWND topLevel()
+{
+    static HWND window = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE |
+                                         WS_CLIPCHILDREN, 40, 40, 520, 420, nullptr, nullptr,
+                                         GetModuleHandleW(nullptr), nullptr);
+    return window;
+}
+
 class Win32WindowTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        parent = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE |
-                                 WS_CLIPCHILDREN, 40, 40, 500, 400, nullptr, nullptr,
-                                 GetModuleHandleW(nullptr), nullptr);
-        if (parent == nullptr) GTEST_SKIP() << "no top-level window (no display: run under xvfb-run)";
+        if (topLevel() == nullptr) GTEST_SKIP() << "no top-level window (no display: run under xvfb-run)";
+        parent = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+                                 500, 400, topLevel(), nullptr, GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(nullptr, parent);
         listener.logAnimateTimes = false;
         listener.logCursorQueries = false;
     }
@@ -81,7 +91,7 @@ protected:
     {
         destroyFree(window);
         if (parent != nullptr && IsWindow(parent)) DestroyWindow(parent);
-        pumpFor(20);
+        pumpFor(5);
         EXPECT_EQ(0, win32WindowCount());
     }
 
