@@ -188,32 +188,38 @@ LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-// A top-level window of the host whose client area is the view's size.
-HWND makeHostWindow(int width, int height)
+// The host's top-level window, one for the whole program (Wine takes a while to show and hide
+// one), large enough for the editor's largest size.
+HWND topLevel()
 {
-    static const ATOM hostClass = [] {
+    static HWND window = [] {
         WNDCLASSEXW wc = {};
         wc.cbSize = sizeof(wc);
         wc.lpfnWndProc = hostWindowProc;
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
         wc.lpszClassName = L"VelloxTestHost";
-        return RegisterClassExW(&wc);
+        if (RegisterClassExW(&wc) == 0) return HWND(nullptr);
+        RECT r{0, 0, 1800, 948};
+        AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
+        return CreateWindowExW(0, L"VelloxTestHost", L"Vellox", WS_OVERLAPPEDWINDOW | WS_VISIBLE |
+                               WS_CLIPCHILDREN, 0, 0, r.right - r.left, r.bottom - r.top, nullptr,
+                               nullptr, GetModuleHandleW(nullptr), nullptr);
     }();
-    if (hostClass == 0) return nullptr;
-    RECT r{0, 0, width, height};
-    AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
-    return CreateWindowExW(0, L"VelloxTestHost", L"Vellox", WS_OVERLAPPEDWINDOW | WS_VISIBLE |
-                           WS_CLIPCHILDREN, 0, 0, r.right - r.left, r.bottom - r.top, nullptr,
-                           nullptr, GetModuleHandleW(nullptr), nullptr);
+    return window;
+}
+
+// The window the host gives the view: a child of its top-level window, the view's size.
+HWND makeHostWindow(int width, int height)
+{
+    if (topLevel() == nullptr) return nullptr;
+    return CreateWindowExW(0, L"VelloxTestHost", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+                           width, height, topLevel(), nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
 void fitHostWindow(HWND window, int width, int height)
 {
-    RECT r{0, 0, width, height};
-    AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
-    SetWindowPos(window, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The host's frame: a view's resize request resizes the host's window and then the view.
@@ -275,7 +281,8 @@ protected:
         ASSERT_NO_THROW(instance = std::make_unique<PluginInstance>(module()));
         ASSERT_EQ(vst::kResultOk, instance->controller()->setComponentHandler(&edits));
         host = makeHostWindow(1200, 632);
-        if (host == nullptr) GTEST_SKIP() << "no top-level window (no display: run under xvfb-run)";
+        if (topLevel() == nullptr) GTEST_SKIP() << "no top-level window (no display: run under xvfb-run)";
+        ASSERT_NE(nullptr, host);
         frame.window = host;
     }
 
@@ -499,7 +506,9 @@ TEST_F(WindowsEditor, WheelNotchOverAKnobMovesIt)
                  MAKELPARAM(p.x, p.y));
     pumpFor(30);
     EXPECT_LT(instance->normalized(kMix), before);
-    EXPECT_GT(bracketedEdits(kMix), 0);
+    // The wheel's edit closes once the wheel has rested.
+    EXPECT_TRUE(pumpUntil([&] { return bracketedEdits(kMix) > 0; }));
+    EXPECT_EQ(instance->normalized(kMix), edits.lastValue[kMix]);
 }
 
 // Ten rounds of open, resize and close while the audio thread plays and automates "Mix": the
