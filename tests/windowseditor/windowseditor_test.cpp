@@ -90,8 +90,8 @@ Picture shotPicture(int width, int height)
                          "(scripts/test.d/30-windows.sh)";
         return p;
     }
-    const std::string path = std::string(dir) + "/" + std::to_string(width) + "x" +
-                             std::to_string(height) + ".png";
+    const std::string path =
+        std::string(dir) + "/" + std::to_string(width) + "x" + std::to_string(height) + ".png";
     int channels = 0;
     stbi_uc* data = stbi_load(path.c_str(), &p.width, &p.height, &channels, 4);
     if (data == nullptr)
@@ -134,7 +134,8 @@ Picture windowPicture(HWND window)
         GdiFlush();
         const auto* px = static_cast<const uint32_t*>(bits);
         p.rgb.assign(px, px + size_t(p.width) * size_t(p.height));
-        for (uint32_t& v : p.rgb) v &= 0xffffff;
+        for (uint32_t& v : p.rgb)
+            v &= 0xffffff;
         SelectObject(memory, old);
         DeleteObject(bitmap);
     }
@@ -192,7 +193,8 @@ LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 // one), large enough for the editor's largest size.
 HWND topLevel()
 {
-    static HWND window = [] {
+    static HWND window = []
+    {
         WNDCLASSEXW wc = {};
         wc.cbSize = sizeof(wc);
         wc.lpfnWndProc = hostWindowProc;
@@ -202,9 +204,10 @@ HWND topLevel()
         if (RegisterClassExW(&wc) == 0) return HWND(nullptr);
         RECT r{0, 0, 1800, 948};
         AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
-        return CreateWindowExW(0, L"VelloxTestHost", L"Vellox", WS_OVERLAPPEDWINDOW | WS_VISIBLE |
-                               WS_CLIPCHILDREN, 0, 0, r.right - r.left, r.bottom - r.top, nullptr,
-                               nullptr, GetModuleHandleW(nullptr), nullptr);
+        return CreateWindowExW(0, L"VelloxTestHost", L"Vellox",
+                               WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+                               r.right - r.left, r.bottom - r.top, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
     }();
     return window;
 }
@@ -281,7 +284,8 @@ protected:
         ASSERT_NO_THROW(instance = std::make_unique<PluginInstance>(module()));
         ASSERT_EQ(vst::kResultOk, instance->controller()->setComponentHandler(&edits));
         host = makeHostWindow(1200, 632);
-        if (topLevel() == nullptr) GTEST_SKIP() << "no top-level window (no display: run under xvfb-run)";
+        if (topLevel() == nullptr)
+            GTEST_SKIP() << "no top-level window (no display: run under xvfb-run)";
         ASSERT_NE(nullptr, host);
         frame.window = host;
     }
@@ -323,10 +327,13 @@ protected:
     void expectSize(int width, int height)
     {
         RECT r{};
-        EXPECT_TRUE(pumpUntil([&] {
-            GetClientRect(editor, &r);
-            return r.right == width && r.bottom == height;
-        })) << "the editor's window is " << r.right << " x " << r.bottom << ", not " << width
+        EXPECT_TRUE(pumpUntil(
+            [&]
+            {
+                GetClientRect(editor, &r);
+                return r.right == width && r.bottom == height;
+            }))
+            << "the editor's window is " << r.right << " x " << r.bottom << ", not " << width
             << " x " << height;
     }
 
@@ -350,10 +357,12 @@ protected:
         const Picture expected = shotPicture(width, height);
         ASSERT_FALSE(expected.rgb.empty());
         Picture shown;
-        pumpUntil([&] {
-            shown = windowPicture(editor);
-            return shown.rgb == expected.rgb;
-        });
+        pumpUntil(
+            [&]
+            {
+                shown = windowPicture(editor);
+                return shown.rgb == expected.rgb;
+            });
         ASSERT_EQ(width, shown.width);
         ASSERT_EQ(height, shown.height);
         ASSERT_EQ(expected.rgb.size(), shown.rgb.size());
@@ -425,7 +434,8 @@ TEST_F(WindowsEditor, OffersHwndAndRefusesParentsThatAreNotWindows)
     EXPECT_EQ(vst::kResultOk, v->isPlatformTypeSupported("HWND"));
     EXPECT_EQ(vst::kResultFalse, v->isPlatformTypeSupported("X11EmbedWindowID"));
     EXPECT_EQ(vst::kResultFalse, v->attached(nullptr, "HWND"));
-    EXPECT_EQ(vst::kResultFalse, v->attached(reinterpret_cast<void*>(uintptr_t(0x7654320)), "HWND"));
+    EXPECT_EQ(vst::kResultFalse,
+              v->attached(reinterpret_cast<void*>(uintptr_t(0x7654320)), "HWND"));
     EXPECT_FALSE(editorClassRegistered()); // nothing left behind
     EXPECT_EQ(vst::kResultFalse, v->removed());
     v->release();
@@ -454,7 +464,8 @@ TEST_F(WindowsEditor, HostResizesAndGripDragsShowVelloxShotsPictures)
     post(WM_MOUSEMOVE, 0, 1185, 617);
     post(WM_LBUTTONDOWN, MK_LBUTTON, 1185, 617);
     post(WM_MOUSEMOVE, MK_LBUTTON, 1185, 617); // the first move after a press moves nothing
-    for (int k = 1; k <= 4; ++k) post(WM_MOUSEMOVE, MK_LBUTTON, 1185 - 75 * k, 617 - 40 * k + (k == 4 ? 2 : 0));
+    for (int k = 1; k <= 4; ++k)
+        post(WM_MOUSEMOVE, MK_LBUTTON, 1185 - 75 * k, 617 - 40 * k + (k == 4 ? 2 : 0));
     post(WM_LBUTTONUP, 0, 885, 459);
     EXPECT_GT(frame.requests, requests);
     expectSize(900, 474);
@@ -469,7 +480,8 @@ TEST_F(WindowsEditor, DraggingMixReachesTheHostAsOneEdit)
     post(WM_MOUSEMOVE, 0, 1077, 312);
     post(WM_LBUTTONDOWN, MK_LBUTTON, 1077, 312);
     post(WM_MOUSEMOVE, MK_LBUTTON, 1077, 312);
-    for (int y = 302; y >= 272; y -= 10) post(WM_MOUSEMOVE, MK_LBUTTON, 1077, y);
+    for (int y = 302; y >= 272; y -= 10)
+        post(WM_MOUSEMOVE, MK_LBUTTON, 1077, y);
     post(WM_LBUTTONUP, 0, 1077, 272);
     ASSERT_FALSE(edits.calls.empty());
     EXPECT_EQ("b21", edits.calls.front());
@@ -519,17 +531,20 @@ TEST_F(WindowsEditor, ReopensWhileAutomatedFromTheAudioThread)
     instance->startProcessing(48000.0, 256);
     std::atomic<bool> stop{false};
     std::atomic<int> blocks{0};
-    std::thread audio([&] {
-        std::vector<float> in(256), out(256);
-        for (int n = 0; !stop.load(); ++n)
+    std::thread audio(
+        [&]
         {
-            for (int k = 0; k < 256; ++k) in[size_t(k)] = 0.5f * std::sin(float(n * 256 + k) * 0.06f);
-            instance->setParameter(kMix, double(n % 100) / 99.0);
-            instance->process(in.data(), in.data(), out.data(), out.data(), 256);
-            blocks.fetch_add(1);
-            std::this_thread::yield();
-        }
-    });
+            std::vector<float> in(256), out(256);
+            for (int n = 0; !stop.load(); ++n)
+            {
+                for (int k = 0; k < 256; ++k)
+                    in[size_t(k)] = 0.5f * std::sin(float(n * 256 + k) * 0.06f);
+                instance->setParameter(kMix, double(n % 100) / 99.0);
+                instance->process(in.data(), in.data(), out.data(), out.data(), 256);
+                blocks.fetch_add(1);
+                std::this_thread::yield();
+            }
+        });
     HANDLE self = GetCurrentProcess();
     // One round first: what is made once per process (the DLL's first window) is not counted.
     open();
@@ -558,6 +573,46 @@ TEST_F(WindowsEditor, ReopensWhileAutomatedFromTheAudioThread)
     audio.join();
     instance->stopProcessing();
     EXPECT_FALSE(editorClassRegistered());
+}
+
+// A second copy of the DLL (another file, so another module) loaded beside the first: each
+// registers a class of its own, and each editor opens and closes without touching the other.
+TEST_F(WindowsEditor, TwoCopiesOfTheDllSideBySide)
+{
+    wchar_t temp[MAX_PATH];
+    ASSERT_NE(0u, GetTempPathW(MAX_PATH, temp));
+    const std::wstring copy =
+        std::wstring(temp) + L"VelloxCopy-" + std::to_wstring(GetCurrentProcessId()) + L".vst3";
+    const std::string original = PluginModule::moduleOf(kBundle);
+    ASSERT_TRUE(
+        CopyFileW(std::wstring(original.begin(), original.end()).c_str(), copy.c_str(), FALSE));
+    {
+        std::unique_ptr<PluginModule> second;
+        ASSERT_NO_THROW(second =
+                            std::make_unique<PluginModule>(std::string(copy.begin(), copy.end())));
+        auto other = std::make_unique<PluginInstance>(*second);
+        open();
+        HWND otherHost = makeHostWindow(1200, 632);
+        vst::IPlugView* otherView = other->controller()->createView("editor");
+        ASSERT_NE(nullptr, otherView);
+        ASSERT_EQ(vst::kResultOk, otherView->attached(otherHost, "HWND"));
+        HWND otherEditor = FindWindowExW(otherHost, nullptr, nullptr, nullptr);
+        ASSERT_NE(nullptr, otherEditor);
+        wchar_t a[64] = {}, b[64] = {};
+        GetClassNameW(editor, a, 64);
+        GetClassNameW(otherEditor, b, 64);
+        EXPECT_NE(std::wstring(a), std::wstring(b));
+        close();
+        pumpFor(50); // the other editor's timer runs on
+        EXPECT_TRUE(IsWindow(otherEditor));
+        EXPECT_FALSE(editorClassRegistered()); // the first module's class only
+        EXPECT_EQ(vst::kResultOk, otherView->removed());
+        otherView->release();
+        EXPECT_FALSE(IsWindow(otherEditor));
+        DestroyWindow(otherHost);
+        other.reset();
+    }
+    EXPECT_TRUE(DeleteFileW(copy.c_str()));
 }
 
 // The host takes its window down before it removes the view: nothing crashes, and the next

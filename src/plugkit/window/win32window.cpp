@@ -84,10 +84,9 @@ public:
         if (!acquireClass()) return false; // the destructor releases it
         classAcquired_ = true;
         driver_.start(getTimeMs());
-        window_ = CreateWindowExW(0, gClassName, L"",
-                                  WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0,
-                                  windowDimension(width), windowDimension(height), parent, nullptr,
-                                  thisModule(), this);
+        window_ = CreateWindowExW(
+            0, gClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0,
+            windowDimension(width), windowDimension(height), parent, nullptr, thisModule(), this);
         if (window_ == nullptr) return false;
         sizeCheck();
         if (!driver_.bufferCoversWindow()) return false;
@@ -175,8 +174,8 @@ private:
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
-        const uint8_t* rows = reinterpret_cast<const uint8_t*>(buffer.pixels) +
-                              int64_t(r.min.y) * buffer.pitch;
+        const uint8_t* rows =
+            reinterpret_cast<const uint8_t*>(buffer.pixels) + int64_t(r.min.y) * buffer.pitch;
         SetDIBitsToDevice(dc, r.min.x, r.min.y, DWORD(r.width()), DWORD(r.height()), r.min.x, 0, 0,
                           UINT(r.height()), rows, &info, DIB_RGB_COLORS);
     }
@@ -264,9 +263,10 @@ private:
 
     void applyCursor()
     {
-        const MouseCursor c = currentCursor_ >= 0 && currentCursor_ <= int32_t(MouseCursor::invisible)
-                                  ? MouseCursor(currentCursor_)
-                                  : MouseCursor::arrow;
+        const MouseCursor c =
+            currentCursor_ >= 0 && currentCursor_ <= int32_t(MouseCursor::invisible)
+                ? MouseCursor(currentCursor_)
+                : MouseCursor::arrow;
         const uint16_t id = win32CursorId(c);
         // Shared system cursors: never destroyed.
         SetCursor(id == 0 ? nullptr : LoadCursorW(nullptr, MAKEINTRESOURCEW(id)));

@@ -52,7 +52,8 @@ bool logged(const RecordingListener& l, const std::string& entry)
 std::string moduleClassName()
 {
     char name[64];
-    std::snprintf(name, sizeof(name), "PlugkitEditor_%p", static_cast<void*>(GetModuleHandleW(nullptr)));
+    std::snprintf(name, sizeof(name), "PlugkitEditor_%p",
+                  static_cast<void*>(GetModuleHandleW(nullptr)));
     return name;
 }
 
@@ -69,9 +70,9 @@ bool moduleClassRegistered()
 // test's host window is a child of it, as the windows hosts give plug-ins usually are.
 HWND topLevel()
 {
-    static HWND window = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE |
-                                         WS_CLIPCHILDREN, 40, 40, 520, 420, nullptr, nullptr,
-                                         GetModuleHandleW(nullptr), nullptr);
+    static HWND window =
+        CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN,
+                        40, 40, 520, 420, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     return window;
 }
 
@@ -80,7 +81,8 @@ class Win32WindowTest : public testing::Test
 protected:
     void SetUp() override
     {
-        if (topLevel() == nullptr) GTEST_SKIP() << "no top-level window (no display: run under xvfb-run)";
+        if (topLevel() == nullptr)
+            GTEST_SKIP() << "no top-level window (no display: run under xvfb-run)";
         parent = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
                                  500, 400, topLevel(), nullptr, GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(nullptr, parent);
@@ -235,7 +237,8 @@ TEST_F(Win32WindowTest, WheelInClientCoordinates)
     POINT p{30, 40};
     ClientToScreen(child, &p);
     listener.log.clear();
-    auto wheel = [&](UINT message, int delta) {
+    auto wheel = [&](UINT message, int delta)
+    {
         PostMessageW(child, message, MAKEWPARAM(0, WORD(int16_t(delta))), MAKELPARAM(p.x, p.y));
         pumpFor(10);
     };
@@ -248,8 +251,8 @@ TEST_F(Win32WindowTest, WheelInClientCoordinates)
     for (const std::string& e : listener.log)
         if (e.rfind("wheel", 0) == 0) wheels.push_back(e);
     const std::vector<std::string> expected = {
-        "wheel 30 40 0 1 --------",  "wheel 30 40 0 -1 --------", "wheel 30 40 0 -1 --------",
-        "wheel 30 40 0 1 --------",  "wheel 30 40 -1 0 --------", // right is -1
+        "wheel 30 40 0 1 --------", "wheel 30 40 0 -1 --------", "wheel 30 40 0 -1 --------",
+        "wheel 30 40 0 1 --------", "wheel 30 40 -1 0 --------", // right is -1
     };
     EXPECT_EQ(expected, wheels);
 }
