@@ -383,11 +383,24 @@ protected:
         pumpFor(30);
     }
 
+    // The real pointer at the editor's client position (x, y): moves the system adds of its
+    // own (Wine sends one when a press takes the capture) are at the pointer, so a drag is
+    // started where the pointer is.
+    void pointerAt(int x, int y)
+    {
+        POINT p{x, y};
+        ClientToScreen(editor, &p);
+        SetCursorPos(p.x, p.y);
+        pumpFor(10);
+    }
+
     void click(int x, int y)
     {
+        pointerAt(x, y);
         post(WM_MOUSEMOVE, 0, x, y);
         post(WM_LBUTTONDOWN, MK_LBUTTON, x, y);
         post(WM_LBUTTONUP, 0, x, y);
+        SetCursorPos(1915, 1075);
     }
 
     // Edit brackets of `id` in the handler's calls, each opened and closed: the number of
@@ -461,12 +474,14 @@ TEST_F(WindowsEditor, HostResizesAndGripDragsShowVelloxShotsPictures)
 
     // The grip's corner, dragged up and left by a quarter: the host is asked for 900 x 474.
     const int requests = frame.requests;
+    pointerAt(1185, 617);
     post(WM_MOUSEMOVE, 0, 1185, 617);
     post(WM_LBUTTONDOWN, MK_LBUTTON, 1185, 617);
     post(WM_MOUSEMOVE, MK_LBUTTON, 1185, 617); // the first move after a press moves nothing
     for (int k = 1; k <= 4; ++k)
         post(WM_MOUSEMOVE, MK_LBUTTON, 1185 - 75 * k, 617 - 40 * k + (k == 4 ? 2 : 0));
     post(WM_LBUTTONUP, 0, 885, 459);
+    SetCursorPos(1915, 1075);
     EXPECT_GT(frame.requests, requests);
     expectSize(900, 474);
     post(WM_MOUSELEAVE, 0, 0, 0); // the grip's hover goes with the mouse
@@ -477,12 +492,14 @@ TEST_F(WindowsEditor, DraggingMixReachesTheHostAsOneEdit)
 {
     open();
     const double before = instance->normalized(kMix);
+    pointerAt(1077, 312);
     post(WM_MOUSEMOVE, 0, 1077, 312);
     post(WM_LBUTTONDOWN, MK_LBUTTON, 1077, 312);
     post(WM_MOUSEMOVE, MK_LBUTTON, 1077, 312);
     for (int y = 302; y >= 272; y -= 10)
         post(WM_MOUSEMOVE, MK_LBUTTON, 1077, y);
     post(WM_LBUTTONUP, 0, 1077, 272);
+    SetCursorPos(1915, 1075);
     ASSERT_FALSE(edits.calls.empty());
     EXPECT_EQ("b21", edits.calls.front());
     EXPECT_EQ("e21", edits.calls.back());

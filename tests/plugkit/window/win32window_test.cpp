@@ -193,41 +193,60 @@ TEST_F(Win32WindowTest, TicksInvalidateAndPaintsShowTheBuffer)
     ReleaseDC(child, windowDC);
 }
 
+// The messages are posted, and the real pointer is put where each says it is: the system may
+// add moves of its own (Wine sends one when the capture is taken), always at the pointer.
 TEST_F(Win32WindowTest, MouseMessagesReachTheListener)
 {
     open();
+    auto at = [&](UINT message, WPARAM keys, int x, int y)
+    {
+        POINT p{x, y};
+        ClientToScreen(child, &p);
+        SetCursorPos(p.x, p.y);
+        pumpFor(10);
+        post(message, keys, x, y);
+    };
     listener.log.clear();
-    post(WM_MOUSEMOVE, 0, 5, 6);
-    post(WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, 10, 20);
+    at(WM_MOUSEMOVE, 0, 5, 6);
+    at(WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, 10, 20);
     EXPECT_EQ(child, GetCapture());
     post(WM_MOUSEMOVE, MK_LBUTTON, 15, 22);
     post(WM_MOUSEMOVE, MK_LBUTTON, 18, 30);
     post(WM_LBUTTONUP, 0, 18, 30);
     EXPECT_EQ(nullptr, GetCapture());
-    post(WM_LBUTTONDBLCLK, MK_LBUTTON | MK_CONTROL, 18, 30);
+    at(WM_LBUTTONDBLCLK, MK_LBUTTON | MK_CONTROL, 18, 30);
     post(WM_LBUTTONUP, 0, 18, 30);
-    post(WM_RBUTTONDOWN, MK_RBUTTON, 1, 2);
+    at(WM_RBUTTONDOWN, MK_RBUTTON, 1, 2);
     post(WM_RBUTTONUP, 0, 1, 2);
-    post(WM_MBUTTONDOWN, MK_MBUTTON, 3, 4);
+    at(WM_MBUTTONDOWN, MK_MBUTTON, 3, 4);
     post(WM_MBUTTONUP, 0, 3, 4);
-    std::vector<std::string> input;
+    SetCursorPos(1915, 1075);
+
+    std::vector<std::string> buttons, moves;
+    std::string firstMoveAfterPress, lastMoveBeforeRelease;
     for (const std::string& e : listener.log)
-        if (e.rfind("click", 0) == 0 || e.rfind("release", 0) == 0 || e.rfind("move", 0) == 0)
-            input.push_back(e);
+    {
+        if (e.rfind("move", 0) == 0)
+        {
+            moves.push_back(e);
+            if (buttons.size() == 1 && firstMoveAfterPress.empty()) firstMoveAfterPress = e;
+            if (buttons.size() == 1) lastMoveBeforeRelease = e;
+        }
+        else if (e.rfind("click", 0) == 0 || e.rfind("release", 0) == 0)
+            buttons.push_back(e);
+    }
     const std::vector<std::string> expected = {
-        "move 5 6 0 0 --------",
-        "click 10 20 left single l-----s-",
-        "move 15 22 0 0 l-------", // the first move after a press reports no movement
-        "move 18 30 3 8 l-------",
-        "release 18 30 left --------",
-        "click 18 30 left double l----c--",
-        "release 18 30 left --------",
-        "click 1 2 right single -r------",
-        "release 1 2 right --------",
-        "click 3 4 middle single --m-----",
-        "release 3 4 middle --------",
+        "click 10 20 left single l-----s-", "release 18 30 left --------",
+        "click 18 30 left double l----c--", "release 18 30 left --------",
+        "click 1 2 right single -r------",  "release 1 2 right --------",
+        "click 3 4 middle single --m-----", "release 3 4 middle --------",
     };
-    EXPECT_EQ(expected, input);
+    EXPECT_EQ(expected, buttons);
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ("move 5 6 0 0 --------", moves.front()); // the first move moves nothing
+    // The first move after a press reports no movement, wherever it is.
+    EXPECT_NE(std::string::npos, firstMoveAfterPress.find(" 0 0 l-------")) << firstMoveAfterPress;
+    EXPECT_EQ("move 18 30 3 8 l-------", lastMoveBeforeRelease);
 }
 
 // Screen coordinates made client ones; notches added up from small amounts.
