@@ -12,6 +12,7 @@
 # the DLL embeds (a program of the build machine), and its vellox-shot the pictures the
 # Windows editor must show.
 set -euo pipefail
+self="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
 cd "$(dirname "$0")/../.."
 jobs=$(nproc)
 
@@ -44,7 +45,7 @@ if [ "${1:-}" != --under-xvfb ]; then
   cmake --build build/windows -j"$jobs" --target cross_tests
 
   # Everything under Wine runs on one virtual display, larger than the editor's largest size.
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" --under-xvfb
+  exec xvfb-run -a -s "-screen 0 1920x1080x24" bash "$self" --under-xvfb
 fi
 
 # Wine in a prefix of its own, one wineserver for every program of this step.

@@ -132,6 +132,10 @@ public:
 
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
 
+    // The window being made: its messages come before CreateWindowExW returns, and their
+    // default handling needs the handle.
+    void adopt(HWND window) { window_ = window; }
+
     // The window is being destroyed by someone else: it is forgotten (its timer with it).
     void forgetWindow()
     {
@@ -364,8 +368,9 @@ LRESULT CALLBACK editorWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     if (message == WM_NCCREATE)
     {
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        auto* self = static_cast<Win32Window*>(create->lpCreateParams);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        if (self != nullptr) self->adopt(window);
         return DefWindowProcW(window, message, wParam, lParam);
     }
     auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
