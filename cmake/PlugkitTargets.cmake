@@ -6,11 +6,13 @@ function(plugkit_plugin_code target)
     VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
-# The test folders the Windows build runs: the audio side of the plug-in. The editor's areas
-# are built and tested on Linux and macOS only.
-set(PLUGKIT_WINDOWS_TEST_FOLDERS plugkit/core plugkit/client plugkit/dsp plugkit/vst3 engine)
-# Tests in those folders that drive the editor, which Windows does not have yet.
-set(PLUGKIT_WINDOWS_SKIPPED_TESTS plugkit/vst3/plugkitview_editor_test.cpp)
+# The test folders the Windows build runs: every one of the plug-in's code. (The Linux and
+# macOS windows run there too, against their fakes.)
+set(PLUGKIT_WINDOWS_TEST_FOLDERS plugkit/core plugkit/client plugkit/dsp plugkit/vst3 engine
+    plugkit/graphics plugkit/canvas plugkit/window plugkit/gui plugkit/flatwidgets editor)
+# Tests in those folders that cannot run there: the macOS window's fake runtime is written for
+# the calling convention of macOS (x86-64 System V), which Windows does not use.
+set(PLUGKIT_WINDOWS_SKIPPED_TESTS plugkit/window/cocoawindow_test.cpp)
 
 # One test executable per folder of tests/: every *_test.cpp in it.
 function(plugkit_add_test_folder folder)

@@ -3,7 +3,7 @@
 # linked in, so no MinGW runtime DLL must be shipped beside it). Reads `objdump -p`.
 # Usage: cmake -DMODULE=<path> -DOBJDUMP=<objdump> -P check_windows_dll.cmake
 set(expected_exports ExitDll GetPluginFactory InitDll)
-set(system_dlls kernel32.dll msvcrt.dll user32.dll advapi32.dll)
+set(system_dlls kernel32.dll msvcrt.dll user32.dll gdi32.dll advapi32.dll)
 
 execute_process(COMMAND ${OBJDUMP} -p ${MODULE}
                 OUTPUT_VARIABLE listing RESULT_VARIABLE status)

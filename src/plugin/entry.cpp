@@ -1,10 +1,8 @@
 // The module's exported functions: the factory for Vellox's client and its editor, and the
 // load / unload hooks of the platform it is built for (all of them do nothing and report
-// success). The Windows module has no editor yet.
+// success).
 
-#if !defined(_WIN32)
 #include "editor/gui.h"
-#endif
 #include "engine/main.h"
 #include "plugkit/vst3/abi/ipluginfactory.h"
 #include "plugkit/vst3/pluginentry.h"
@@ -17,10 +15,8 @@
 
 VELLOX_EXPORT plugkit::vst3::IPluginFactory* PLUGKIT_VST3_CALL GetPluginFactory()
 {
-#if !defined(_WIN32)
     // Every instance the factory makes builds the product's editor when a host asks for it.
     vellox::installVelloxGUI();
-#endif
     return plugkit::GetPluginFactoryInternal<vellox::VelloxClient>();
 }
 

@@ -298,7 +298,9 @@ TEST(RingFilmstrips, KeepTheirColourAtTheEdgesAtEveryScale)
     }
 }
 
-// The build drew the embedded pictures; drawing them again gives the same bytes.
+// The build drew the embedded pictures; drawing them again gives the same bytes. (The generator
+// is a program of the build machine, which a Windows test cannot start.)
+#if !defined(_WIN32)
 TEST(EmbeddedPictures, RegeneratingGivesIdenticalBytes)
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "vellox-assets-XXXXXX").string();
@@ -319,3 +321,4 @@ TEST(EmbeddedPictures, RegeneratingGivesIdenticalBytes)
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }
+#endif

@@ -9,7 +9,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstddef>
-#include <dlfcn.h>
 #include <pthread.h>
 #include <thread>
 #include <vector>
@@ -29,11 +28,16 @@
 #define VELLOX_COUNTS_CALLS 0
 #endif
 #endif
+#if !defined(VELLOX_COUNTS_CALLS) && !defined(__GLIBC__)
+#define VELLOX_COUNTS_CALLS 0 // e.g. Windows: malloc is bound to the C runtime's DLL
+#endif
 #ifndef VELLOX_COUNTS_CALLS
 #define VELLOX_COUNTS_CALLS 1
 #endif
 
 #if VELLOX_COUNTS_CALLS
+#include <dlfcn.h>
+
 namespace
 {
 thread_local bool tCounting = false;

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <numbers>
 #include <thread>
 #include <vector>
 
@@ -45,8 +46,8 @@ TEST(VelloxGUIConcurrent, ProcessAudioFeedsTheMetersWhileTheEditorDraws)
             for (int i = 0; i < kFrames; ++i)
             {
                 const double t = double(b * kFrames + i) / 48000.0;
-                left[size_t(i)] = 0.7f * float(std::sin(2.0 * M_PI * 220.0 * t));
-                right[size_t(i)] = 0.5f * float(std::sin(2.0 * M_PI * 330.0 * t));
+                left[size_t(i)] = 0.7f * float(std::sin(2.0 * std::numbers::pi * 220.0 * t));
+                right[size_t(i)] = 0.5f * float(std::sin(2.0 * std::numbers::pi * 330.0 * t));
             }
             // Host automation arrives with the audio.
             client->setParameterFromHost(vellox::paramMix, float(b % 100) / 100.0f);

@@ -11,6 +11,7 @@
 #include "plugkit/gui/lightingmipmaps.h"
 #include "plugkit/gui/pbrcompositor.h"
 #include "plugkit/window/cocoawindow.h"
+#include "plugkit/window/win32window.h"
 #include "plugkit/window/x11window.h"
 
 namespace plugkit
@@ -19,19 +20,24 @@ namespace plugkit
 namespace
 {
 
-// The system's window for a backend: the macOS view, or the X11 window on the host's run loop
-// (which X11's control information carries). Automatic is the system's own.
+// The system's window for a backend: the macOS view, the Windows child window, or the X11
+// window on the host's run loop (which X11's control information carries). Automatic is the
+// system's own.
 IWindow* systemWindow(WindowBackend backend, void* parent, void* controlInfo,
                       IWindowListener* listener, int32_t width, int32_t height)
 {
     if (backend == WindowBackend::Automatic)
     {
-#if defined(__linux__)
+#if defined(_WIN32)
+        backend = WindowBackend::HWND;
+#elif defined(__linux__)
         backend = WindowBackend::X11EmbedWindowID;
 #else
         backend = WindowBackend::NSView;
 #endif
     }
+    if (backend == WindowBackend::HWND)
+        return createSystemWin32Window(parent, listener, width, height);
     if (backend == WindowBackend::X11EmbedWindowID)
         return createSystemX11Window(static_cast<IEventLoop*>(controlInfo), parent, listener,
                                      width, height);
@@ -107,7 +113,7 @@ void* GUIGraphics::openUI(void* parent, void* controlInfo, IClient* client, Wind
     if (window_ != nullptr)
         return nullptr; // one window per editor: the open one keeps its timer and its parent
     if (backend != WindowBackend::Automatic && backend != WindowBackend::NSView &&
-        backend != WindowBackend::X11EmbedWindowID)
+        backend != WindowBackend::X11EmbedWindowID && backend != WindowBackend::HWND)
         return nullptr;
     context_->setEditorThread(pthread_self());
     client_ = client;

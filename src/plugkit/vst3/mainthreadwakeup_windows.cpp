@@ -7,7 +7,6 @@
 
 #include "plugkit/vst3/mainthreadwakeup.h"
 
-#include <cstdio>
 #include <cwchar>
 #include <windows.h>
 

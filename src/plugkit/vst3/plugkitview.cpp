@@ -24,6 +24,8 @@ bool sameText(const char* a, const char* b)
 // The parent type whose window this system can show.
 #if defined(__APPLE__)
 constexpr const char* kNativePlatformType = vst3::kPlatformTypeNSView;
+#elif defined(_WIN32)
+constexpr const char* kNativePlatformType = vst3::kPlatformTypeHWND;
 #elif defined(__linux__)
 constexpr const char* kNativePlatformType = vst3::kPlatformTypeX11EmbedWindowID;
 #else
@@ -104,10 +106,13 @@ vst3::tresult PlugkitView::isPlatformTypeSupported(vst3::FIDString type)
 vst3::tresult PlugkitView::attached(void* parent, vst3::FIDString type)
 {
     MutexLocker locker(lock_);
-    // Hosts may attach without asking isPlatformTypeSupported first. Both window types are
-    // accepted here on every system; the editor's window then decides what it can show.
+    // Hosts may attach without asking isPlatformTypeSupported first. Every window type is
+    // accepted here on every system; the editor's window then decides what it can show (a
+    // parent that is not a window of its kind gives no window, and so kResultFalse).
     WindowBackend backend;
-    if (sameText(type, vst3::kPlatformTypeNSView))
+    if (sameText(type, vst3::kPlatformTypeHWND))
+        backend = WindowBackend::HWND;
+    else if (sameText(type, vst3::kPlatformTypeNSView))
         backend = WindowBackend::NSView;
     else if (sameText(type, vst3::kPlatformTypeX11EmbedWindowID))
         backend = WindowBackend::X11EmbedWindowID;

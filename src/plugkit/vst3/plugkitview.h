@@ -41,7 +41,8 @@ public:
     vst3::uint32 PLUGKIT_VST3_CALL addRef() override;
     vst3::uint32 PLUGKIT_VST3_CALL release() override;
 
-    // The system's own parent type: "NSView" on macOS, "X11EmbedWindowID" on Linux.
+    // The system's own parent type: "NSView" on macOS, "HWND" on Windows, "X11EmbedWindowID"
+    // on Linux.
     vst3::tresult PLUGKIT_VST3_CALL isPlatformTypeSupported(vst3::FIDString type) override;
     vst3::tresult PLUGKIT_VST3_CALL attached(void* parent, vst3::FIDString type) override;
     vst3::tresult PLUGKIT_VST3_CALL removed() override;

@@ -7,6 +7,8 @@ namespace plugkit
 
 #if defined(__APPLE__)
 inline constexpr bool kHasNativeEditorWindow = true; // an NSView (cocoawindow.h)
+#elif defined(_WIN32)
+inline constexpr bool kHasNativeEditorWindow = true; // a Win32 child window (win32window.h)
 #elif defined(__linux__)
 inline constexpr bool kHasNativeEditorWindow = true; // an X11 child window (x11window.h)
 #else

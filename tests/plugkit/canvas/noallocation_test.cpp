@@ -17,6 +17,9 @@
 #define VELLOX_COUNTS_ALLOCATIONS 0
 #endif
 #endif
+#if !defined(VELLOX_COUNTS_ALLOCATIONS) && !defined(__GLIBC__)
+#define VELLOX_COUNTS_ALLOCATIONS 0 // e.g. Windows: malloc is bound to the C runtime's DLL
+#endif
 #ifndef VELLOX_COUNTS_ALLOCATIONS
 #define VELLOX_COUNTS_ALLOCATIONS 1
 #endif

@@ -516,7 +516,7 @@ TEST_F(Editor, OneWindowPerEditor)
     EXPECT_EQ(nullptr, editor->openUI(nullptr, nullptr, &client, WindowBackend::NSView));
     EXPECT_EQ(first, window());
     editor->closeUI();
-    EXPECT_EQ(nullptr, editor->openUI(nullptr, nullptr, &client, WindowBackend::HWND));
+    EXPECT_EQ(nullptr, editor->openUI(nullptr, nullptr, &client, WindowBackend(9))); // no such backend
     EXPECT_EQ(nullptr, editor->window());
     EXPECT_NE(nullptr, editor->openUI(nullptr, nullptr, &client, WindowBackend::NSView));
 }

@@ -12,6 +12,7 @@
 #include "plugkit/vst3/vst3client.h"
 #include "plugkit/vst3/hostcommand.h"
 #include "plugkit/vst3/hostdoubles.h"
+#include "plugkit/vst3/mainthreadmoment.h"
 #include "plugkit/vst3/plugkitview.h"
 
 namespace vst3test

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/main.h"
 #include "plugkit/vst3/fakerunloop.h"
 #include "plugkit/vst3/instance.h"
@@ -47,13 +49,17 @@ TEST(PlugkitView, PlatformTypes)
     Instance<VelloxClient> i;
     v::IPlugView* view = i.editorView();
 #if defined(__APPLE__)
-    EXPECT_EQ(v::kResultOk, view->isPlatformTypeSupported("NSView"));
-    EXPECT_EQ(v::kResultFalse, view->isPlatformTypeSupported("X11EmbedWindowID"));
+    const char* const own = "NSView";
+#elif defined(_WIN32)
+    const char* const own = "HWND";
 #else
-    EXPECT_EQ(v::kResultFalse, view->isPlatformTypeSupported("NSView"));
-    EXPECT_EQ(v::kResultOk, view->isPlatformTypeSupported("X11EmbedWindowID"));
+    const char* const own = "X11EmbedWindowID";
 #endif
-    EXPECT_EQ(v::kResultFalse, view->isPlatformTypeSupported("HWND"));
+    for (const char* type : {"NSView", "HWND", "X11EmbedWindowID"})
+        EXPECT_EQ(std::string(type) == own ? v::kResultOk : v::kResultFalse,
+                  view->isPlatformTypeSupported(type))
+            << type;
+    EXPECT_EQ(v::kResultFalse, view->isPlatformTypeSupported("hwnd"));
     EXPECT_EQ(v::kResultFalse, view->isPlatformTypeSupported("X11EmbedWindowIDs"));
     EXPECT_EQ(v::kResultFalse, view->isPlatformTypeSupported(""));
     EXPECT_EQ(v::kResultFalse, view->isPlatformTypeSupported(nullptr));
@@ -108,7 +114,7 @@ struct WithEditor
 TEST(PlugkitView, OpensAndClosesTheEditorWindow)
 {
     WithEditor w;
-    EXPECT_EQ(v::kResultFalse, w.view->attached(nullptr, "HWND"));
+    EXPECT_EQ(v::kResultFalse, w.view->attached(nullptr, "HIView"));
     EXPECT_EQ(nullptr, w.editor()); // not created for an unsupported type
     ASSERT_EQ(v::kResultOk, w.view->attached(nullptr, "NSView"));
     ASSERT_NE(nullptr, w.editor());
@@ -123,6 +129,17 @@ TEST(PlugkitView, OpensAndClosesTheEditorWindow)
     EXPECT_EQ(editor, w.editor());
     EXPECT_EQ(2, editor->opened);
     next->release();
+}
+
+// An HWND parent reaches the editor as the Windows backend (whose window then checks it).
+TEST(PlugkitView, HwndParentsOpenTheWindowsBackend)
+{
+    WithEditor w;
+    int parent = 0;
+    ASSERT_EQ(v::kResultOk, w.view->attached(&parent, "HWND"));
+    EXPECT_EQ(plugkit::WindowBackend::HWND, w.editor()->lastBackend);
+    EXPECT_EQ(v::kResultOk, w.view->removed());
+    EXPECT_EQ(1, w.editor()->closed);
 }
 
 // A window that cannot be made (no system frameworks) is reported to the host, which goes on

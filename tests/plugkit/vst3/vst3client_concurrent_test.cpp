@@ -24,7 +24,7 @@ TEST(VST3ClientConcurrent, ProcessWhileTheControllerEditsAndStateMoves)
     ComponentHandler handler;
     i.vst->setComponentHandler(&handler);
     i.prepare(48000.0, 256);
-    i.vst->getParamNormalized(0); // the set-up's notice
+    mainThreadMoment(i.vst); // the set-up's notice
     handler.calls.clear();
     MemoryStream saved;
     ASSERT_EQ(v::kResultOk, i.component()->getState(&saved));
@@ -63,6 +63,7 @@ TEST(VST3ClientConcurrent, ProcessWhileTheControllerEditsAndStateMoves)
         i.component()->setState(&saved);
         if (round % 5 == 0)
             i.vst->setParamNormalized(plugkit::kProgramChangeParamID, (round % 18) / 17.0);
+        dispatchMainThreadMessages();
         ++round;
         mainRounds.store(round);
     }

@@ -212,7 +212,7 @@ TEST(VST3Client, NeverCallsTheHostBackFromInsideItsCall)
         LockingHost host;
         i.vst->setComponentHandler(&host);
         i.prepare(48000.0, 512);
-        i.vst->getParamNormalized(0); // the first set-up's notice
+        mainThreadMoment(i.vst); // the first set-up's notice
         host.calls.clear();
 
         host.insideCall = true;
@@ -220,7 +220,7 @@ TEST(VST3Client, NeverCallsTheHostBackFromInsideItsCall)
         host.insideCall = false;
         EXPECT_EQ(0, host.calledBackInside) << c.what;
         EXPECT_TRUE(host.calls.empty()) << c.what;
-        i.vst->getParamNormalized(0);
+        mainThreadMoment(i.vst);
         EXPECT_EQ(std::vector<std::string>{c.notice}, host.calls) << c.what;
         i.vst->setComponentHandler(nullptr);
     }
@@ -246,6 +246,9 @@ struct RunLoopHandler : ComponentHandler
 // spent timer is taken out at the next moment outside the loop's calls.
 TEST(VST3Client, ANoticeComesFromTheHostsRunLoopWhenItOffersOne)
 {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows wakes its main thread through a window of the plug-in's own";
+#endif
     FakeRunLoop loop;
     RunLoopHandler handler;
     handler.runLoop = &loop;
@@ -274,6 +277,9 @@ TEST(VST3Client, ANoticeComesFromTheHostsRunLoopWhenItOffersOne)
 // timer goes first and the notice falls back to the next query.
 TEST(VST3Client, TheFramesRunLoopServesOnlyWhileTheFrameIsSet)
 {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows wakes its main thread through a window of the plug-in's own";
+#endif
     FakeRunLoop loop;
     RunLoopFrame frame;
     frame.runLoop = &loop;

@@ -235,6 +235,7 @@ TEST(VST3Controller, ChoosingAProgramAppliesTheFactoryRowAndTellsTheHost)
         for (int p = 0; p < 23; ++p)
             EXPECT_EQ(menu->param(p)->getNormalized(), i.vst->getParamNormalized(v::ParamID(p)))
                 << i.client->param(p)->name();
+        mainThreadMoment(i.vst);
         EXPECT_EQ(std::vector<std::string>{"restart 4"}, handler.calls) << "only kParamValuesChanged";
         EXPECT_DOUBLE_EQ(glue / 17.0, i.vst->getParamNormalized(999));
     }

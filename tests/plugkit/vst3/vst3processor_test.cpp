@@ -80,15 +80,15 @@ TEST(VST3Processor, TellsTheHostOfARateChangeAfterTheSetUpCall)
     i.vst->setComponentHandler(&handler);
     i.setup(44100.0, 512); // first set-up after initialize always counts as a change
     EXPECT_TRUE(handler.calls.empty()) << "nothing from inside setupProcessing";
-    i.vst->getParamNormalized(0);
+    mainThreadMoment(i.vst);
     EXPECT_EQ(std::vector<std::string>{"restart 8"}, handler.calls);
     i.setup(44100.0, 512);
-    i.vst->getParamNormalized(0);
+    mainThreadMoment(i.vst);
     EXPECT_EQ(1u, handler.calls.size()) << "same rate: nothing to tell";
     i.setup(96000.0, 512);
     i.setup(96000.0, 512);
-    i.vst->getParamNormalized(0);
-    i.vst->getParamNormalized(0);
+    mainThreadMoment(i.vst);
+    mainThreadMoment(i.vst);
     EXPECT_EQ((std::vector<std::string>{"restart 8", "restart 8"}), handler.calls);
     i.vst->setComponentHandler(nullptr);
 }
@@ -322,7 +322,7 @@ TEST(VST3Processor, ProgramChangesGoFirstAndOnceUntilTheSelectionMoves)
     ComponentHandler handler;
     i.vst->setComponentHandler(&handler);
     i.prepare(44100.0, 2048);
-    i.vst->getParamNormalized(0); // the set-up's notice
+    mainThreadMoment(i.vst); // the set-up's notice
     handler.calls.clear();
 
     ParameterChanges changes;
@@ -339,6 +339,7 @@ TEST(VST3Processor, ProgramChangesGoFirstAndOnceUntilTheSelectionMoves)
     EXPECT_EQ(1.0, i.vst->getParamNormalized(0)); // program 2 without a value of its own
     EXPECT_EQ(1.0, i.vst->getParamNormalized(plugkit::kProgramChangeParamID));
     EXPECT_EQ(0, i.client->presetBank()->currentPresetIndex());
+    dispatchMainThreadMessages();
 
     // Chosen again in a later buffer, the program is applied again.
     ParameterChanges again;
@@ -346,6 +347,7 @@ TEST(VST3Processor, ProgramChangesGoFirstAndOnceUntilTheSelectionMoves)
     i.process(64, &again);
     EXPECT_EQ((std::vector<int>{0, 2, 2}), i.client->loaded);
     EXPECT_EQ(1.0, i.vst->getParamNormalized(4));
+    dispatchMainThreadMessages();
     // The host learnt of each buffer's program at its next query, on this (its main) thread.
     EXPECT_EQ((std::vector<std::string>{"restart 4", "restart 4"}), handler.calls);
 }
@@ -359,7 +361,7 @@ TEST(VST3Processor, VelloxProgramChangeWithAudioAppliesTheFactoryRow)
     ComponentHandler handler;
     i.vst->setComponentHandler(&handler);
     i.prepare(48000.0, 512);
-    i.vst->getParamNormalized(0); // the set-up's notice
+    mainThreadMoment(i.vst); // the set-up's notice
     handler.calls.clear();
     VelloxClient* menu = plugkit::mallocNew<VelloxClient>();
     const int buzz = vellox::findFactoryPreset("BUZZ");
@@ -380,6 +382,7 @@ TEST(VST3Processor, VelloxProgramChangeWithAudioAppliesTheFactoryRow)
         ASSERT_EQ(1u, reported->points.size());
         EXPECT_EQ(expected, reported->points[0].second) << menu->param(p)->name();
     }
+    mainThreadMoment(i.vst);
     EXPECT_EQ(std::vector<std::string>{"restart 4"}, handler.calls);
     plugkit::destroyFree(menu);
 
