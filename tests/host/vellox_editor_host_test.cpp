@@ -358,6 +358,59 @@ TEST_F(EditorInHost, HostResizesReachTheWindow)
     close(w.id);
 }
 
+// The host's scale reaches the editor through the content-scale interface: JUCE's VST3 window
+// passes the scale a host sets on it (AudioProcessorEditor::setScaleFactor, which JUCE's own
+// plug-in host sets from its display's scale) to setContentScaleFactor, and then asks the view
+// for its size. The editor takes the largest of its sizes whose width is not above
+// 1200 x scale: set before the window opens, it opens at that size; set on the open editor,
+// its window is resized to it (through the host's frame, after the host's call returns).
+TEST_F(EditorInHost, ContentScaleChoosesTheSize)
+{
+    struct Case
+    {
+        float scale;
+        int width, height;
+    };
+    const Case before[] = {{1.25f, 1500, 790}, {1.5f, 1800, 948}, {2.0f, 1800, 948}};
+    for (const Case& c : before)
+    {
+        SCOPED_TRACE("scale " + std::to_string(c.scale) + " before the window opens");
+        editor.reset(plugin->createEditorIfNeeded());
+        ASSERT_NE(nullptr, editor);
+        editor->setScaleFactor(c.scale);
+        EXPECT_EQ(c.width, editor->getWidth());
+        EXPECT_EQ(c.height, editor->getHeight());
+        host->addAndMakeVisible(*editor);
+        WindowInfo shown;
+        EXPECT_TRUE(dispatchUntil([&] {
+            shown = pluginWindow(gTestDisplay, topLevel);
+            return shown.mapped && shown.width == c.width && shown.height == c.height;
+        })) << "the window is " << shown.width << " x " << shown.height;
+        if (shown.id != 0)
+            close(shown.id);
+        editor.reset();
+    }
+
+    const WindowInfo w = open();
+    ASSERT_NE(0u, w.id);
+    const Case open[] = {{1.25f, 1500, 790}, {1.5f, 1800, 948}, {1.25f, 1500, 790}, {3.0f, 1800, 948}};
+    for (const Case& c : open)
+    {
+        SCOPED_TRACE("scale " + std::to_string(c.scale) + " on the open editor");
+        editor->setScaleFactor(c.scale);
+        WindowInfo now;
+        EXPECT_TRUE(dispatchUntil([&] {
+            now = pluginWindow(gTestDisplay, topLevel);
+            return now.width == c.width && now.height == c.height;
+        })) << "the window is " << now.width << " x " << now.height;
+        EXPECT_EQ(c.width, editor->getWidth());
+        EXPECT_EQ(c.height, editor->getHeight());
+        EXPECT_EQ(w.id, now.id); // resized, not replaced
+        expectShows(now, shotFolder().getChildFile(juce::String(c.width) + "x" + juce::String(c.height) + ".png"));
+    }
+    close(w.id);
+}
+
 // Ten rounds of open, resize and close while the audio thread plays and automates "Mix"; the
 // heap ends where the second round left it.
 TEST_F(EditorInHost, ReopensWhileAutomatedFromTheAudioThread)

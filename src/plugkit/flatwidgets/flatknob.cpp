@@ -67,11 +67,29 @@ void UIFilmstripKnob::reflow()
     sizeFilmstripCopy();
 }
 
+bool UIFilmstripKnob::showsStripItself() const
+{
+    const Box p = position();
+    return filmstrip_->width() == p.width() && filmstrip_->height() / frameCount_ == p.height();
+}
+
 void UIFilmstripKnob::sizeFilmstripCopy()
 {
     const Box p = position();
     const int32_t width = p.width();
     const int32_t height = p.height();
+    if (showsStripItself())
+    {
+        // At the strip's own size a resampled frame would be a copy of the strip's rows: the
+        // frames are blended from the strip itself (shared by every knob and editor that
+        // shows it), and no copy is kept.
+        if (resizedFilmstrip_.width() != 0 || resizedFilmstrip_.height() != 0)
+        {
+            resizedFilmstrip_.size(0, 0);
+            std::memset(frameCached_, 0, size_t(frameCount_));
+        }
+        return;
+    }
     if (resizedFilmstrip_.width() == width &&
         int64_t(resizedFilmstrip_.height()) == int64_t(height) * frameCount_)
         return;
@@ -86,15 +104,16 @@ void UIFilmstripKnob::setCurrentImage()
 {
     const double v = boundParam_->getNormalized();
     currentFrame_ = filmstripFrame(v, frameCount_);
-    const int32_t frameHeight = resizedFilmstrip_.height() / frameCount_;
+    const OwnedImage<RGBA>& strip = showsStripItself() ? *filmstrip_ : resizedFilmstrip_;
+    const int32_t frameHeight = strip.height() / frameCount_;
     frameRect_.min = Vector{0, currentFrame_ * frameHeight};
-    frameRect_.max = Vector{resizedFilmstrip_.width(), frameRect_.min.y + frameHeight};
+    frameRect_.max = Vector{strip.width(), frameRect_.min.y + frameHeight};
     cacheImage(currentFrame_);
 }
 
 void UIFilmstripKnob::cacheImage(int32_t frame)
 {
-    if (frame < 0 || frame >= frameCount_ || frameCached_[frame] != 0)
+    if (frame < 0 || frame >= frameCount_ || frameCached_[frame] != 0 || showsStripItself())
         return;
     const ImageRef<RGBA> strip = filmstrip_->toRef();
     const int32_t sourceHeight = strip.height / frameCount_;
@@ -113,7 +132,8 @@ void UIFilmstripKnob::onDrawRaw(ImageRef<RGBA> rawMap, const Vec<Box>& dirtyRect
     // The copy is sized at reflow; this only matters for a knob drawn before its first one.
     sizeFilmstripCopy();
     setCurrentImage();
-    const ImageRef<RGBA> frame = resizedFilmstrip_.toRef().crop(frameRect_);
+    const OwnedImage<RGBA>& strip = showsStripItself() ? *filmstrip_ : resizedFilmstrip_;
+    const ImageRef<RGBA> frame = strip.toRef().crop(frameRect_);
     for (const Box& rect : dirtyRects)
         alphaBlendOver(frame, rawMap, rect);
 }

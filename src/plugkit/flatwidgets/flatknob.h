@@ -72,8 +72,12 @@ public:
     // [worker thread] Chooses the frame of the parameter's current value and makes sure it
     // is resampled.
     void setCurrentImage();
-    // [worker thread] Resamples frame `frame` into the knob's copy unless it is there already.
+    // [worker thread] Resamples frame `frame` into the knob's copy unless it is there already
+    // (nothing at the strip's own size).
     void cacheImage(int32_t frame);
+    // Whether the knob has the size of the strip's frames: it then blends them from the strip
+    // itself and keeps no copy (nothing is resampled).
+    bool showsStripItself() const;
 
     int32_t frameCount() const { return frameCount_; }
     // The frame chosen at the last draw.
@@ -91,7 +95,7 @@ public:
 
 private:
     // Re-sizes the knob's copy of the strip when the knob's size changed, forgetting every
-    // cached frame.
+    // cached frame (lets the copy go at the strip's own size).
     void sizeFilmstripCopy();
     // Sets the parameter from a normalised value (float or integer kind).
     void setNormalizedFromGUI(float normalized);

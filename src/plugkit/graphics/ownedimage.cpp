@@ -49,6 +49,7 @@ void OwnedImage<T>::size(int32_t width, int32_t height, int32_t border, int32_t 
         // which must not read as running out of memory, so the buffer is let go here.
         std::free(buffer_);
         buffer_ = nullptr;
+        bufferBytes_ = 0;
         pixels_ = nullptr;
         return;
     }
@@ -57,7 +58,15 @@ void OwnedImage<T>::size(int32_t width, int32_t height, int32_t border, int32_t 
     if (__builtin_mul_overflow(pitch, rows, &bytes) ||
         __builtin_add_overflow(bytes, align - 1, &bytes) || uint64_t(bytes) > SIZE_MAX)
         fatalOutOfMemory();
-    buffer_ = safeRealloc(buffer_, size_t(bytes));
+    if (size_t(bytes) != bufferBytes_)
+    {
+        // The contents are not kept: a fresh block rather than realloc's copy of the old one.
+        std::free(buffer_);
+        buffer_ = nullptr;
+        bufferBytes_ = 0;
+        buffer_ = safeMalloc(size_t(bytes));
+        bufferBytes_ = size_t(bytes);
+    }
 
     const uintptr_t first = reinterpret_cast<uintptr_t>(buffer_) + uintptr_t(border) * pitch +
                             uintptr_t(border) * sizeof(T);

@@ -29,8 +29,10 @@ public:
     // redraw). borderRight = border + trailingPixels; pitch = (width + border + borderRight)
     // pixels, rounded up to a multiple of rowAlignment bytes; pixel (0, 0) is rounded up to
     // rowAlignment inside a buffer of pitch x (height + 2 x border) + rowAlignment - 1 bytes.
-    // An image without pixels (width or height 0) holds no buffer at all: the old one is
-    // freed and pixels() is null. Negative sizes or an alignment that is not a power of two
+    // A new allocation size gets a fresh block: nothing of the old one is copied into it (a
+    // copy would make every page of the new block resident, drawn into or not); the same
+    // allocation size keeps the block. An image without pixels (width or height 0) holds no
+    // buffer at all: the old one is freed and pixels() is null. Negative sizes or an alignment that is not a power of two
     // are programming errors (fatal); running out of memory is fatal.
     void size(int32_t width, int32_t height, int32_t border = 0, int32_t rowAlignment = 1,
               int32_t trailingPixels = 0);
@@ -63,6 +65,8 @@ private:
     void* buffer_ = nullptr;
     int32_t border_ = 0;
     int32_t borderRight_ = 0;
+    // Bytes of the allocation (0 without one).
+    size_t bufferBytes_ = 0;
 };
 
 extern template class OwnedImage<RGBA>;

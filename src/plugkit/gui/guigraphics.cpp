@@ -296,8 +296,16 @@ IProfiler* GUIGraphics::profiler()
     return context_->profiler();
 }
 
+bool GUIGraphics::windowShowsRawLayer() const
+{
+    return rawBuffer_.pixels() != nullptr && windowWidth_ == currentUserWidth_ &&
+           windowHeight_ == currentUserHeight_;
+}
+
 ImageRef<RGBA> GUIGraphics::windowImage() const
 {
+    if (windowShowsRawLayer())
+        return rawBuffer_.toRef();
     if (windowBuffer_ == nullptr)
         return ImageRef<RGBA>{};
     return ImageRef<RGBA>{windowWidth_, windowHeight_, int64_t(windowWidth_) * 4, windowBuffer_};
@@ -356,9 +364,14 @@ ImageRef<RGBA> GUIGraphics::doResize(int32_t width, int32_t height)
         rawBuffer_.size(userWidth, userHeight, 0, 16, 3);
     }
 
-    // One extra row, as the window's readers may load a little past the last pixel.
-    RGBA* next = static_cast<RGBA*>(
-        alignedMalloc(size_t(width) * size_t(height + 1) * sizeof(RGBA), 16));
+    // A window of the user interface's own size shows the raw layer itself (its rows are
+    // already in the window's format, and it has pixels to spare past the last one): no
+    // second frame buffer, no copy. Only a window with bars or one that cuts the user
+    // interface needs a buffer of its own.
+    RGBA* next = nullptr;
+    if (!windowShowsRawLayer()) // one extra row, as readers may load a little past the last pixel
+        next = static_cast<RGBA*>(
+            alignedMalloc(size_t(width) * size_t(height + 1) * sizeof(RGBA), 16));
     alignedFree(windowBuffer_, 16);
     windowBuffer_ = next;
     needFullClear_ = true;
@@ -507,6 +520,13 @@ void GUIGraphics::reorderComponents(WindowPixelFormat pixelFormat)
 
 void GUIGraphics::resizeContent(WindowPixelFormat pixelFormat)
 {
+    if (windowShowsRawLayer())
+    {
+        // The window shows the raw layer: whatever the frame redrew is already there.
+        needFullClear_ = false;
+        reportWholeWindow_ = false;
+        return;
+    }
     const ImageRef<RGBA> window = windowImage();
     const ImageRef<RGBA> raw = rawBuffer_.toRef();
     const Vector offset = userArea_.min;
@@ -526,7 +546,7 @@ void GUIGraphics::resizeContent(WindowPixelFormat pixelFormat)
 
 void GUIGraphics::doDraw(WindowPixelFormat pixelFormat)
 {
-    if (windowBuffer_ == nullptr || rawBuffer_.pixels() == nullptr)
+    if (windowImage().pixels == nullptr || rawBuffer_.pixels() == nullptr)
     {
         rects_.endFrame(); // nothing to draw into before the first resize
         return;

@@ -107,7 +107,8 @@ public:
     // alpha 255.
     virtual void reorderComponents(WindowPixelFormat pixelFormat);
     // Copies the changed rectangles (or, after a resize, clears the window and copies the
-    // whole user area) into the window buffer.
+    // whole user area) into the window's own buffer; nothing to do when the window shows the
+    // raw layer itself.
     virtual void resizeContent(WindowPixelFormat pixelFormat);
 
     // ---- Non-virtual ----
@@ -149,8 +150,13 @@ public:
     Mipmap<RGBA>& diffuseMap() { return diffuseMap_; }
     Mipmap<L16>& depthMap() { return depthMap_; }
     Mipmap<RGBA>& materialMap() { return materialMap_; }
-    // windowWidth x windowHeight pixels, pitch windowWidth x 4 (null before the first resize).
+    // What the window shows: windowWidth x windowHeight pixels in the window's format (null
+    // before the first resize). At the user interface's own size it is the raw layer itself
+    // (pitch of the raw layer); otherwise a buffer of its own, pitch windowWidth x 4, the
+    // user interface copied into its user area and opaque black around it.
     ImageRef<RGBA> windowImage() const;
+    // Whether the window shows the raw layer itself (window size = user size).
+    bool windowShowsRawLayer() const;
 
 private:
     friend class WindowListener;

@@ -8,6 +8,7 @@
 #include "plugkit/client/floatparameter.h"
 #include "plugkit/client/integerparameter.h"
 #include "plugkit/core/memory.h"
+#include "plugkit/graphics/blend.h"
 #include "plugkit/graphics/fillcopy.h"
 #include "widgetbench.h"
 
@@ -164,6 +165,63 @@ TEST_F(KnobTest, FramesAreResampledOnlyWhenFirstShown)
     }
     EXPECT_EQ(knob->framesResampled(), 14);
     EXPECT_EQ(frameShown(canvas.at(24, 24)), 100);
+}
+
+// A knob of the strip's own frame size blends the strip's frames themselves, pixel for pixel,
+// and keeps no resampled copy; at another size it resamples again, and back at the strip's
+// size it stops.
+TEST_F(KnobTest, AtTheStripsOwnSizeFramesComeFromTheStripItself)
+{
+    // Frames of varying, half-transparent pixels, so that a wrong row, column or frame shows.
+    OwnedImage<RGBA> patterned;
+    patterned.size(20, 20 * kFrames);
+    for (int32_t y = 0; y < patterned.height(); ++y)
+        for (int32_t x = 0; x < 20; ++x)
+            patterned.toRef().at(x, y) =
+                RGBA{uint8_t(x * 11 + y), uint8_t(y / 20), uint8_t(y * 7), uint8_t(60 + x * 9)};
+    UIFilmstripKnob* k = mallocNew<UIFilmstripKnob>(&context, &param, &patterned, kFrames, 0.25f);
+    k->setPosition(Box::fromXYWH(0, 0, 20, 20));
+    OwnedImage<RGBA> target, expected;
+    auto drawAt = [&](double v) {
+        param.setFromHost(v);
+        const Box p = k->position();
+        target.size(p.width(), p.height());
+        fillBox(target.toRef(), target.toRef().bounds(), kBackdrop);
+        k->onDrawRaw(target.toRef(), boxes({target.toRef().bounds()}));
+    };
+    // The knob's pixels are the strip's frame blended over the backdrop.
+    auto expectFrameOfTheStrip = [&](double v) {
+        const int32_t frame = k->currentFrame();
+        expected.size(20, 20);
+        fillBox(expected.toRef(), expected.toRef().bounds(), kBackdrop);
+        alphaBlendOver(patterned.toRef().crop(Box::fromXYWH(0, frame * 20, 20, 20)),
+                       expected.toRef(), expected.toRef().bounds());
+        for (int32_t y = 0; y < 20; ++y)
+            for (int32_t x = 0; x < 20; ++x)
+                ASSERT_EQ(expected.toRef().at(x, y), target.toRef().at(x, y))
+                    << v << ": " << x << ", " << y;
+    };
+    for (double v : {0.0, 0.37, 1.0})
+    {
+        drawAt(v);
+        expectFrameOfTheStrip(v);
+    }
+    EXPECT_TRUE(k->showsStripItself());
+    EXPECT_EQ(0, k->framesResampled());
+
+    k->setPosition(Box::fromXYWH(0, 0, 40, 40));
+    drawAt(0.5);
+    EXPECT_FALSE(k->showsStripItself());
+    EXPECT_EQ(1, k->framesResampled());
+    k->setPosition(Box::fromXYWH(0, 0, 20, 20));
+    for (double v : {0.5, 0.25})
+    {
+        drawAt(v);
+        expectFrameOfTheStrip(v);
+    }
+    EXPECT_EQ(25, k->currentFrame());
+    EXPECT_EQ(1, k->framesResampled());
+    destroyFree(k);
 }
 
 TEST_F(KnobTest, ClicksCountOnlyInsideTheCircle)

@@ -114,6 +114,25 @@ TEST(OwnedImage, ResizingToNothingFreesTheBufferAndCanGrowAgain)
     EXPECT_EQ(neverSized.buffer(), nullptr);
 }
 
+// The same allocation size keeps the block and what it holds (a window shows it); another
+// size gets a block of its own, the whole of which may be drawn into.
+TEST(OwnedImage, SameAllocationSizeKeepsTheBlockAnotherGetsAFreshOne)
+{
+    OwnedImage<L16> depth(300, 200);
+    depth.at(299, 199) = L16{1234};
+    const void* block = depth.buffer();
+    depth.size(300, 200);
+    EXPECT_EQ(block, depth.buffer());
+    EXPECT_EQ(1234, depth.at(299, 199).l);
+    // Level 0 of the depth map gets its border after the plain sizing.
+    depth.size(300, 200, 1, 1, 1);
+    EXPECT_EQ(1, depth.border());
+    EXPECT_EQ(int64_t(303) * 2, depth.pitch());
+    touchWholeAllocation(depth);
+    depth.size(10, 10);
+    touchWholeAllocation(depth);
+}
+
 TEST(OwnedImage, ResizingReusesTheObjectForEveryRecord)
 {
     OwnedImage<RGBAf> scratch(64, 64, 0, 16, 0);

@@ -83,6 +83,43 @@ TEST_F(Editor, UserInterfaceIsCentredWithBlackBars)
     EXPECT_EQ(1, editor->rawDraws.load());
 }
 
+// At the user interface's own size the window shows the raw layer itself (no second frame
+// buffer); with bars it has its own buffer. Going back and forth shows every change, in the
+// window's format, and what was drawn before a change of window size without redrawing it.
+TEST(EditorWindowImage, OwnSizeShowsTheRawLayerBarsAnOwnBuffer)
+{
+    EditorState s(WindowPixelFormat::ARGB8);
+    SolidElement* widget = addSolid(s.editor, Box{{0, 0}, {10, 10}}, kRed);
+    s.open();
+    s.editor->frame();
+    EXPECT_TRUE(s.editor->windowShowsRawLayer());
+    EXPECT_EQ(s.editor->rawImage().pixels, s.editor->windowImage().pixels);
+    EXPECT_EQ((Vector{1200, 632}), (Vector{s.editor->windowImage().width, s.editor->windowImage().height}));
+    EXPECT_EQ((RGBA{255, 200, 10, 10}), s.editor->windowImage().at(5, 5)); // window format
+    EXPECT_EQ(TestEditor::kBackground, s.editor->shown(1199, 631));
+
+    ASSERT_TRUE(s.window()->requestResize(1300, 700, false));
+    EXPECT_FALSE(s.editor->windowShowsRawLayer());
+    EXPECT_NE(s.editor->rawImage().pixels, s.editor->windowImage().pixels);
+    widget->colour = kGreen;
+    widget->setDirtyWhole();
+    s.editor->frame();
+    EXPECT_EQ(kBlack, s.editor->shown(0, 0));
+    EXPECT_EQ(kGreen, s.editor->shown(55, 39));
+    EXPECT_EQ(TestEditor::kBackground, s.editor->shown(1249, 665));
+
+    const int rootDraws = s.editor->rawDraws.load();
+    ASSERT_TRUE(s.window()->requestResize(1200, 632, false));
+    EXPECT_TRUE(s.editor->windowShowsRawLayer());
+    s.editor->frame();
+    EXPECT_EQ(kGreen, s.editor->shown(5, 5));
+    EXPECT_EQ(TestEditor::kBackground, s.editor->shown(10, 10));
+    EXPECT_EQ(TestEditor::kBackground, s.editor->shown(1199, 631));
+    // Nothing was redrawn for the window's sizes.
+    EXPECT_EQ(2, widget->rawDraws.load());
+    EXPECT_EQ(rootDraws, s.editor->rawDraws.load());
+}
+
 // A window smaller than every valid size: the smallest size, cut by the window. Nothing may be
 // written beyond the window's buffer (AddressSanitizer watches the copies).
 TEST_F(Editor, WindowSmallerThanEveryValidSize)
