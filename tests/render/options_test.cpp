@@ -69,12 +69,6 @@ TEST(Options, BypassBothWaysTheLastCounts)
     EXPECT_FALSE(parse({"-o", "a.wav"}).noBypass);
 }
 
-TEST(Options, ReadingAndReplacingOneStateFileIsAllowed)
-{
-    Options o = parse({"--list", "--state-in", "s.state", "--state-out", "./s.state"});
-    EXPECT_EQ(o.stateOut, "./s.state");
-}
-
 TEST(Options, HelpNeedsNothingElse) { EXPECT_TRUE(parse({"--help"}).help); }
 
 TEST(Options, VersionNeedsNothingElseAndTakesNoValue)
@@ -111,6 +105,7 @@ TEST(Options, RefusedCommandLines)
         {{"in.wav", "-o", "a.wav", "--state-out", "./in.wav"}, "would replace the input file"},
         {{"-o", "a.wav", "--state-out", "a.wav"}, "are the same file"},
         {{"-o", "s.wav", "--state-in", "./s.wav"}, "would replace the state file"},
+        {{"--list", "--state-in", "s.state", "--state-out", "./s.state"}, "that --state-in reads"},
     };
     for (const Case& c : cases)
     {

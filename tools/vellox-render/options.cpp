@@ -27,8 +27,7 @@ int parseInt(const std::string& option, const std::string& text, long lo, long h
 }
 
 // No file named on the command line may be written over another one it names: the input,
-// the output and the state files are compared by identity, not by their text. Reading and
-// replacing one state file (--state-in and --state-out the same) is an update and allowed.
+// the output and the state files are compared by identity, not by their text.
 void checkDistinctFiles(const Options& o)
 {
     auto same = [](const std::string& a, const std::string& b) {
@@ -47,6 +46,9 @@ void checkDistinctFiles(const Options& o)
     if (same(o.output, o.stateIn))
         throw UsageError("the output file " + quoted(o.output) + " would replace the state file " +
                          quoted(o.stateIn));
+    if (same(o.stateOut, o.stateIn))
+        throw UsageError("--state-out " + quoted(o.stateOut) + " would replace the state file " +
+                         quoted(o.stateIn) + " that --state-in reads");
     if (same(o.input, o.stateIn))
         throw UsageError("the input file " + quoted(o.input) + " and --state-in " + quoted(o.stateIn) +
                          " are the same file");
