@@ -7,10 +7,10 @@
 
 #include "plugkit/vst3/mainthreadwakeup.h"
 
-#include <cwchar>
 #include <windows.h>
 
 #include "plugkit/core/memory.h"
+#include "plugkit/core/modulewindowclass.h"
 
 namespace plugkit
 {
@@ -20,43 +20,10 @@ namespace
 
 constexpr UINT kWakeupMessage = WM_APP + 0x2A;
 
-HMODULE thisModule()
-{
-    HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&thisModule), &module);
-    return module;
-}
-
-// Windows of this module alive (all on hosts' main threads), and the class they share.
-int windowCount = 0;
-ATOM windowClass = 0;
-wchar_t className[64];
-
 LRESULT CALLBACK wakeupWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-bool acquireClass()
-{
-    if (windowCount++ > 0) return windowClass != 0;
-    // The module's load address makes the name unique among the modules of the process.
-    std::swprintf(className, sizeof(className) / sizeof(className[0]), L"PlugkitWakeup_%p",
-                  static_cast<void*>(thisModule()));
-    WNDCLASSEXW wc = {};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = wakeupWindowProc;
-    wc.hInstance = thisModule();
-    wc.lpszClassName = className;
-    windowClass = RegisterClassExW(&wc);
-    return windowClass != 0;
-}
-
-void releaseClass()
-{
-    if (--windowCount > 0) return;
-    if (windowClass != 0) UnregisterClassW(className, thisModule());
-    windowClass = 0;
-}
+// The class the module's wakeup windows share (all made on hosts' main threads).
+ModuleWindowClass wakeupClass(L"PlugkitWakeup", 0, wakeupWindowProc);
 
 } // namespace
 
@@ -101,7 +68,7 @@ MainThreadWakeup::~MainThreadWakeup()
         // A message still queued for it is dropped with the window.
         SetWindowLongPtrW(impl_->window, GWLP_USERDATA, 0);
         DestroyWindow(impl_->window);
-        releaseClass();
+        wakeupClass.release();
     }
     destroyFree(impl_);
 }
@@ -110,16 +77,13 @@ bool MainThreadWakeup::request(vst3::FUnknown* const*, int)
 {
     if (impl_->window == nullptr)
     {
-        if (!acquireClass())
-        {
-            releaseClass();
+        if (!wakeupClass.acquire())
             return false;
-        }
-        impl_->window = CreateWindowExW(0, className, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                        thisModule(), nullptr);
+        impl_->window = CreateWindowExW(0, wakeupClass.name(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                        nullptr, ModuleWindowClass::module(), nullptr);
         if (impl_->window == nullptr)
         {
-            releaseClass();
+            wakeupClass.release();
             return false;
         }
         SetWindowLongPtrW(impl_->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(impl_));

@@ -10,6 +10,7 @@
 #include "plugkit/core/fatal.h"
 #include "plugkit/core/fpcontrol.h"
 #include "plugkit/core/memory.h"
+#include "plugkit/core/modulewindowclass.h"
 #include "plugkit/window/win32input.h"
 #include "plugkit/window/windowdriver.h"
 
@@ -22,46 +23,10 @@ namespace
 constexpr UINT_PTR kTimerId = 1;
 constexpr UINT kTimerIntervalMs = 16;
 
-HMODULE thisModule()
-{
-    HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&thisModule), &module);
-    return module;
-}
-
 LRESULT CALLBACK editorWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// The module's class and the windows made on it (all on hosts' main threads).
-int gWindowCount = 0;
-ATOM gWindowClass = 0;
-wchar_t gClassName[64];
-
-bool acquireClass()
-{
-    if (gWindowCount++ > 0) return gWindowClass != 0;
-    // The module's load address makes the name unique among the modules of the process.
-    std::swprintf(gClassName, sizeof(gClassName) / sizeof(gClassName[0]), L"PlugkitEditor_%p",
-                  static_cast<void*>(thisModule()));
-    WNDCLASSEXW wc = {};
-    wc.cbSize = sizeof(wc);
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = editorWindowProc;
-    wc.hInstance = thisModule();
-    wc.hCursor = nullptr; // set on WM_SETCURSOR
-    wc.hbrBackground = nullptr;
-    wc.lpszClassName = gClassName;
-    gWindowClass = RegisterClassExW(&wc);
-    return gWindowClass != 0;
-}
-
-void releaseClass()
-{
-    if (--gWindowCount > 0) return;
-    if (gWindowClass != 0) UnregisterClassW(gClassName, thisModule());
-    gWindowClass = 0;
-}
+// The class the module's editor windows share (all made on hosts' main threads).
+ModuleWindowClass editorClass(L"PlugkitEditor", CS_DBLCLKS, editorWindowProc);
 
 int32_t windowDimension(int64_t v)
 {
@@ -81,12 +46,12 @@ public:
 
     bool open(HWND parent, int32_t width, int32_t height)
     {
-        if (!acquireClass()) return false; // the destructor releases it
+        if (!editorClass.acquire()) return false;
         classAcquired_ = true;
         driver_.start(getTimeMs());
         window_ = CreateWindowExW(
-            0, gClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0,
-            windowDimension(width), windowDimension(height), parent, nullptr, thisModule(), this);
+            0, editorClass.name(), L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0,
+            windowDimension(width), windowDimension(height), parent, nullptr, ModuleWindowClass::module(), this);
         if (window_ == nullptr) return false;
         sizeCheck();
         if (!driver_.bufferCoversWindow()) return false;
@@ -110,7 +75,7 @@ public:
                 DestroyWindow(window);
             }
         }
-        if (classAcquired_) releaseClass();
+        if (classAcquired_) editorClass.release();
     }
 
     void waitEventAndDispatch() override
@@ -404,7 +369,7 @@ IWindow* createSystemWin32Window(void* parent, IWindowListener* listener, int32_
 
 int win32WindowCount()
 {
-    return gWindowCount;
+    return editorClass.holders();
 }
 
 } // namespace plugkit
